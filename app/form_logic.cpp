@@ -1,0 +1,121 @@
+#include "app/form_logic.h"
+
+#include <cstdint>
+
+#include "app/draw_view.h"
+#include "canvas/pixel.h"
+
+namespace kansu {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kQuadraticCaptions = {"最大値と最小値", "最大値のみ",
+                                                                "最小値のみ"};
+constexpr std::array<std::string_view, 3> kFunctionCaptions = {"正弦", "余弦", "正接"};
+
+}  // namespace
+
+FormLogic::FormLogic(FormHost& host) : host_(host) {
+  // As laid out: RadioButton1 is marked checked before any handler is attached.
+  for (int i = 0; i < 3; ++i) captions_[i] = kQuadraticCaptions[i];
+}
+
+void FormLogic::Start() {
+  state_.ViewMode = 0;
+  SetChoiceCaptions(0, 2);
+}
+
+void FormLogic::D1Click() { QuadraticCommand(11, false, 550, 280); }
+void FormLogic::U1Click() { QuadraticCommand(12, true, 50, 285); }
+void FormLogic::D2Click() { QuadraticCommand(21, false, 550, 285); }
+void FormLogic::U2Click() { QuadraticCommand(22, true, 50, 280); }
+void FormLogic::D3Click() { QuadraticCommand(31, false, 550, 130); }
+void FormLogic::U3Click() { QuadraticCommand(32, true, 50, 130); }
+void FormLogic::S2Click() { TrigCommand(100, 0); }
+void FormLogic::C1Click() { TrigCommand(200, 1); }
+void FormLogic::T1Click() { TrigCommand(300, 2); }
+
+void FormLogic::QuadraticCommand(int viewMode, bool convexUp, int vertexY, int rangeParam) {
+  state_.ViewMode = viewMode;
+  state_.CurveA = convexUp ? -state_.BaseA : state_.BaseA;
+  state_.VertexY = vertexY;
+  state_.RangeParam = rangeParam;
+  SetChoiceCaptions(0, 2);
+  DrawView(100, 10);
+  SetHint(true);
+}
+
+void FormLogic::TrigCommand(int viewMode, int function) {
+  state_.ViewMode = viewMode;
+  SetChoiceCaptions(1, function);
+  DrawView(100, 10);
+  SetHint(false);
+}
+
+void FormLogic::RadioButton1Click() { state_.ShowChoice = 0; }
+void FormLogic::RadioButton2Click() { state_.ShowChoice = 1; }
+void FormLogic::RadioButton3Click() { state_.ShowChoice = 2; }
+
+void FormLogic::CheckChoice(int index) {
+  if (index < 0 || index > 2 || index == checked_) return;
+  checked_ = index;
+  host_.ShowChoiceChecked(index);
+  switch (index) {
+    case 0: RadioButton1Click(); break;
+    case 1: RadioButton2Click(); break;
+    default: RadioButton3Click(); break;
+  }
+}
+
+void FormLogic::SetChoiceCaptions(int family, int function) {
+  auto setCaption = [this](int i, std::string_view text) {
+    captions_[i] = text;
+    host_.ShowChoiceCaption(i, text);
+  };
+  if (family == 0) {
+    for (int i = 0; i < 3; ++i) setCaption(i, kQuadraticCaptions[i]);
+    CheckChoice(0);
+    return;
+  }
+  if (family == 1) {
+    setCaption(0, "角度(ラジアン)");
+    if (function >= 0 && function <= 2) setCaption(1, kFunctionCaptions[function]);
+    setCaption(2, "グラフ");
+    CheckChoice(2);
+    state_.ShowChoice = 2;
+  }
+}
+
+void FormLogic::Image1MouseMove(int X, int Y) { DrawView(X, Y); }
+
+void FormLogic::Image1MouseUp(MouseButton, int X, int) {
+  // Differences are formed in 64 bits: a captured release far outside the area saturates
+  // instead of overflowing (a mode-3 release at INT_MIN stores INT_MAX).
+  const std::int64_t x = X;
+  switch (state_.ViewMode) {
+    case 11: case 12:
+      state_.RangeParam = SaturateToInt(x < 365 ? x : 730 - x);
+      break;
+    case 21: case 22:
+      state_.RangeParam = X;
+      break;
+    case 31: case 32:
+      state_.RangeParam = SaturateToInt(x < 365 ? 365 - x : x - 365);
+      break;
+    default:
+      break;
+  }
+}
+
+void FormLogic::DrawView(int X, int Y) {
+  Canvas& image1 = host_.Image1Canvas();
+  kansu::DrawView(state_, X, Y, image1, host_.Image2Picture());
+  host_.Image1Redrawn(X, Y);
+}
+
+void FormLogic::SetHint(bool on) {
+  hint_ = on;
+  host_.ShowImage1Hint(on);
+}
+
+}  // namespace kansu

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string_view>
+
+#include "canvas/color.h"
+#include "canvas/pixel_buffer.h"
+
+namespace kansu {
+
+// A rectangle (left, top)-(right, bottom); the right and bottom edges are exclusive, so
+// (0, 0)-(730, 600) is the whole drawing area and a rectangle with right <= left is empty.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The drawing surface: the only operations the views use.
+//
+// Coordinates are pixels, origin at the top-left corner, x to the right, y downward. Any int
+// coordinate is allowed in every operation; what falls outside the surface is clipped by the
+// implementation, never by the caller. The drawing state (pen colour and width, brush colour,
+// font size, current position) persists between calls until changed.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // Pen for later lines and ellipse outlines; widths used are 1 to 4 pixels.
+  virtual void SetPenColor(Color c) = 0;
+  virtual void SetPenWidth(int width) = 0;
+  // Brush for later fills, ellipse interiors and text cells.
+  virtual void SetBrushColor(Color c) = 0;
+  // Text size in points; 12 points is a 16-pixel em.
+  virtual void SetFontSize(int points) = 0;
+
+  // Makes (x, y) the current position; draws nothing.
+  virtual void MoveTo(int x, int y) = 0;
+  // Draws from the current position to (x, y) with the pen. A one-pixel pen leaves out the
+  // pixel at (x, y) itself; wider pens have round ends. (x, y) becomes the current position.
+  virtual void LineTo(int x, int y) = 0;
+  // Fills r with the brush colour, right and bottom edges excluded; no outline.
+  virtual void FillRect(const Rect& r) = 0;
+  // The ellipse inscribed in (x1, y1)-(x2, y2), right and bottom exclusive: outline with the
+  // pen, interior with the brush.
+  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+  // Sets one pixel; pen and brush are unchanged.
+  virtual void SetPixel(int x, int y, Color c) = 0;
+  // Copies rectangle `from` of `source` to rectangle `to` of this surface (equal sizes).
+  virtual void CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) = 0;
+  // Text (UTF-8) with the top-left corner of its cell at (x, y), on an opaque cell of the
+  // brush colour, in black.
+  virtual void TextOut(int x, int y, std::string_view utf8) = 0;
+};
+
+}  // namespace kansu

@@ -1,0 +1,38 @@
+#pragma once
+
+// The one place where a computed value becomes a pixel coordinate.
+//
+// Every expression that ends in a pixel is evaluated in 80-bit extended precision (64-bit
+// significand) and then truncated toward zero: 2.9 gives 2, -2.9 gives -2, never rounded or
+// floored. Values beyond the 32-bit range saturate to INT_MIN / INT_MAX instead of overflowing,
+// so any input, however far off the surface, gives a defined coordinate.
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace kansu {
+
+static_assert(LDBL_MANT_DIG == 64, "pixel arithmetic needs the x87 extended format (64-bit significand)");
+
+// Truncates toward zero and saturates to the int range. NaN has no pixel; it maps to 0 (the
+// views never produce one; the fuzz target checks the floating-point flags to prove it).
+constexpr int ToPixel(long double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0L) return INT_MAX;
+  if (v <= -2147483649.0L) return INT_MIN;
+  return static_cast<int>(v);  // in range: the conversion truncates toward zero
+}
+
+// Narrows a 64-bit integer (a sum or difference of two ints) to a coordinate, saturating.
+constexpr int SaturateToInt(std::int64_t v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// The integer absolute value the views share, formed in 64 bits so |INT_MIN| is defined.
+constexpr std::int64_t IntAbs(std::int64_t v) { return v < 0 ? -v : v; }
+
+}  // namespace kansu
