@@ -33,10 +33,23 @@ std::vector<Word> SplitWords(std::string_view command, int start) {
   return words;
 }
 
+// The offending word as the error shows it: shortened, with control bytes escaped so that an
+// error line stays one line whatever the script holds.
 std::string Quote(std::string_view s) {
   constexpr std::size_t kMax = 40;
   std::string out = "\"";
-  out += s.size() > kMax ? std::string(s.substr(0, kMax)) + "..." : std::string(s);
+  for (std::size_t i = 0; i < s.size() && i < kMax; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (s.size() > kMax) out += "...";
   out += '"';
   return out;
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QString>
 
 #include <cstdio>
@@ -200,10 +201,19 @@ int main(int argc, char** argv) {
                 << " VertexY=" << s.VertexY << " RangeParam=" << s.RangeParam << "\n";
     }
     if (options.png) {
-      QImageWriter writer(QString::fromStdString(*options.png), "png");
-      if (!writer.write(host.Surface().Image())) {
+      // Written beside the target and renamed into place: a failed write leaves no half file.
+      QSaveFile file(QString::fromStdString(*options.png));
+      QString error;
+      if (file.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&file, "png");
+        if (!writer.write(host.Surface().Image())) error = writer.errorString();
+        else if (!file.commit()) error = file.errorString();
+      } else {
+        error = file.errorString();
+      }
+      if (!error.isEmpty()) {
         std::cerr << "kansu-render: cannot write \"" << *options.png
-                  << "\": " << writer.errorString().toStdString() << "\n";
+                  << "\": " << error.toStdString() << "\n";
         return 1;
       }
     }
