@@ -13,8 +13,10 @@ struct QuadraticParams {
   int RangeParam = 280;
 };
 
-// One quadratic picture for pointer column X, drawn over the navy background and with the
-// aqua brush that the redraw frame has already set: range band, axis, curve, labels.
+// One quadratic picture for pointer column X (any int, used unclamped), drawn over the navy
+// background and with the aqua brush that the redraw frame has already set: the vertex and the
+// range of the mode, then the band, the axis and the curve, then the labels of the extremes.
+// A ViewMode other than the six quadratic views draws nothing.
 void DrawQuadraticView(Canvas& canvas, const QuadraticParams& params, int X);
 
 }  // namespace kansu::quadratic
