@@ -1,5 +1,9 @@
 #include "app/pi_picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -8,11 +12,21 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace kansu {
 
 namespace {
+
+// The picture's file is read whole into memory. Nothing anyone would call a picture of pi comes
+// near this size; the limit only keeps a device file or a giant file from eating the memory.
+constexpr std::int64_t kMaxFileBytes = 64 * 1024 * 1024;
+// Qt's reader refuses to allocate more than this (in megabytes) for the decoded picture, so a
+// compressed bitmap that claims a huge size is refused at once instead of being allocated.
+constexpr int kMaxDecodedMegabytes = 64;
 
 std::uint32_t U32(const QByteArray& b, int at) {
   auto u = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
@@ -24,8 +38,8 @@ std::uint16_t U16(const QByteArray& b, int at) {
 }
 
 // Qt's reader accepts a truncated uncompressed bitmap and leaves the missing rows undefined, so
-// the header is checked first: the file must hold the pixel data its header promises.
-bool UncompressedDataComplete(const QByteArray& data) {
+// the header is checked first: a sane size, and the file must hold the pixel data it promises.
+bool HeaderPlausible(const QByteArray& data) {
   if (data.size() < 26 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t dibSize = U32(data, 14);
   std::int64_t width = 0;
@@ -37,19 +51,64 @@ bool UncompressedDataComplete(const QByteArray& data) {
     height = U16(data, 20);
     bits = U16(data, 24);
   } else {
-    if (dibSize < 40 || data.size() < 34) return false;
+    if (dibSize < 40 || data.size() < 14 + 40) return false;
     width = static_cast<std::int32_t>(U32(data, 18));
     height = static_cast<std::int32_t>(U32(data, 22));
     bits = U16(data, 28);
     compression = U32(data, 30);
   }
-  if (width <= 0 || height == 0) return false;
+  if (width <= 0 || height == 0 || bits == 0) return false;
   if (height < 0) height = -height;
-  // Run-length and bit-field data: Qt's reader checks those as it decodes them.
-  if (compression != 0 && compression != 3) return true;
-  const std::int64_t stride = ((width * bits + 31) / 32) * 4;
+  // Run-length data: Qt's reader decodes it into a picture it has allocated (within the
+  // allocation limit) and stops at the end of the data.
+  if (compression == 1 || compression == 2) return true;
+  if (compression != 0 && compression != 3) return false;
+  const std::int64_t stride = ((width * bits + 31) / 32) * 4;  // at most 2^45: no overflow
   const std::int64_t offset = U32(data, 10);
-  return offset + stride * height <= data.size();
+  if (offset > data.size()) return false;
+  // Divide rather than multiply: stride * height could overflow 64 bits.
+  return height <= (data.size() - offset) / stride;
+}
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+[[noreturn]] void ThrowCannotOpen(const QString& path, int error) {
+  throw StartupError(
+      ("ファイル " + path + " は開けません。 " + SystemReason(error) + " ").toStdString());
+}
+
+// Reads the whole file. Opened without blocking, so a FIFO in the file's place cannot hang the
+// start-up; a directory fails with the system's "is a directory".
+QByteArray ReadFile(const QString& path, bool& tooLarge) {
+  tooLarge = false;
+  const QByteArray native = QFile::encodeName(path);
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) ThrowCannotOpen(path, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ThrowCannotOpen(path, errno);
+  if (S_ISDIR(st.st_mode)) ThrowCannotOpen(path, EISDIR);
+
+  QByteArray data;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowCannotOpen(path, errno);
+    }
+    if (data.size() + n > kMaxFileBytes) {
+      tooLarge = true;
+      return {};
+    }
+    data.append(chunk, static_cast<qsizetype>(n));
+  }
+  return data;
 }
 
 }  // namespace
@@ -58,35 +117,28 @@ PixelBuffer LoadPiPicture(const std::string& directory) {
   const QDir dir(directory.empty() ? QDir::currentPath() : QString::fromStdString(directory));
   const QString path = QDir::cleanPath(dir.absoluteFilePath(QString::fromLatin1(kPiPictureName)));
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw StartupError(("ファイル " + path + " は開けません。 " + file.errorString() + " ")
-                           .toStdString());
-  }
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    throw StartupError(("ファイル " + path + " は開けません。 " + file.errorString() + " ")
-                           .toStdString());
-  }
-  file.close();
-
   const std::string invalid = "ビットマップイメージが不正です.";
-  if (!UncompressedDataComplete(data)) throw StartupError(invalid);
+  bool tooLarge = false;
+  const QByteArray data = ReadFile(path, tooLarge);
+  if (tooLarge || !HeaderPlausible(data)) throw StartupError(invalid);
+
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "bmp");
-  reader.setDecideFormatFromContent(false);
-  QImage image = reader.read();
+  reader.setDecideFormatFromContent(false);  // a PNG named .bmp is not a bitmap
+  reader.setAllocationLimit(kMaxDecodedMegabytes);
+  const QImage image = reader.read();
   if (image.isNull()) throw StartupError(invalid);
-  image = image.convertToFormat(QImage::Format_RGB32);
 
+  // Only the top-left 16 x 16 pixels can reach the picture: cut them out before converting, so a
+  // big picture is never converted whole.
+  const QImage corner = image.copy(0, 0, std::min(image.width(), 16), std::min(image.height(), 16))
+                            .convertToFormat(QImage::Format_RGB32);
   PixelBuffer picture(16, 16);
-  const int w = std::min(image.width(), 16);
-  const int h = std::min(image.height(), 16);
-  for (int y = 0; y < h; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < w; ++x) {
+  for (int y = 0; y < corner.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(corner.constScanLine(y));
+    for (int x = 0; x < corner.width(); ++x) {
       picture.Set(x, y,
                   Color{static_cast<std::uint8_t>(qRed(row[x])),
                         static_cast<std::uint8_t>(qGreen(row[x])),

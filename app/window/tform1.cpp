@@ -1,0 +1,207 @@
+#include "app/window/tform1.h"
+
+#include <QAction>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "app/pi_picture.h"
+#include "app/window/failure_report.h"
+
+namespace kansu {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr const char* kTitle =
+    "　関数のグラフ ２題                (ver.1.00      2009.12.31   by kansu)";
+
+// The choice buttons' face: a Japanese-capable proportional Gothic with an 11-pixel character
+// height, the size of the 8-point face of the layout at 96 dots per inch.
+QFont ChoiceFont() {
+  QFont font(QStringLiteral("IPAPGothic"));
+  font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  font.setPixelSize(11);
+  return font;
+}
+
+// The program's icon: a convex-down parabola with its vertex marked, on the drawing area's navy.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(QColor(0, 0, 128));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size / 32.0;
+    p.setPen(QPen(QColor(0, 0, 255), 1.0 * s));
+    p.drawLine(QPointF(16 * s, 2 * s), QPointF(16 * s, 30 * s));
+    QPainterPath curve;
+    // y = 26 - (x - 16)^2 / 8: the vertex low at (16, 26), the arms up to the top corners.
+    for (int i = 0; i <= 28; ++i) {
+      const double x = 2 + i;
+      const double y = 26 - (x - 16) * (x - 16) / 8.0;
+      const QPointF point(x * s, y * s);
+      if (i == 0) curve.moveTo(point);
+      else curve.lineTo(point);
+    }
+    p.setPen(QPen(QColor(255, 255, 255), 2.0 * s));
+    p.drawPath(curve);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 0));
+    p.drawEllipse(QPointF(16 * s, 26 * s), 3 * s, 3 * s);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
+    : QMainWindow(parent), logic_(*this) {
+  Form1 = this;
+  try {
+    BuildLayout();
+    AttachHandlers();
+    Image2->SetPicture(LoadPiPicture(piPictureDirectory));
+    logic_.Start();
+  } catch (...) {
+    if (Form1 == this) Form1 = nullptr;
+    throw;
+  }
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildLayout() {
+  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowIcon(ProgramIcon());
+
+  // The window's background is the system's button-face colour.
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+  setPalette(windowPalette);
+
+  MainMenu1 = menuBar();
+  N1 = MainMenu1->addMenu(QString::fromUtf8("　２次関数の最大・最小(&P)　"));
+  N11 = N1->addMenu(QString::fromUtf8("範囲固定・グラフ移動(&1)"));
+  D1 = N11->addAction(QString::fromUtf8("下に凸(&D)"));
+  U1 = N11->addAction(QString::fromUtf8("上に凸(&U)"));
+  N21 = N1->addMenu(QString::fromUtf8("グラフ固定・範囲の幅が変化(&2)"));
+  D2 = N21->addAction(QString::fromUtf8("下に凸(&D)"));
+  U2 = N21->addAction(QString::fromUtf8("上に凸(&U)"));
+  N31 = N1->addMenu(QString::fromUtf8("グラフ固定・範囲の位置が移動(&3)"));
+  D3 = N31->addAction(QString::fromUtf8("下に凸(&D)"));
+  U3 = N31->addAction(QString::fromUtf8("上に凸(&U)"));
+  S1 = MainMenu1->addMenu(QString::fromUtf8("　三角関数のグラフ(&S)"));
+  S2 = S1->addAction(QString::fromUtf8("正弦（ＳＩＮ）(&S)"));
+  C1 = S1->addAction(QString::fromUtf8("余弦（ＣＯＳ）(&C)"));
+  T1 = S1->addAction(QString::fromUtf8("正接（ＴＡＮ）(&T)"));
+
+  // The client area: controls at fixed places, no layout, so resizing moves nothing.
+  auto* client = new QWidget(this);
+  client->setAutoFillBackground(true);
+  client->setFont(ChoiceFont());
+  setCentralWidget(client);
+
+  Image1 = new TImage1(730, 600, client);
+  Image1->setGeometry(8, 24, 730, 600);
+  Image2 = new TImage2(client);
+  Image2->setGeometry(352, 88, 16, 16);
+  Image2->setVisible(false);
+
+  const auto& captions = logic_.ChoiceCaptions();
+  auto makeButton = [&](int index, int left, int width) {
+    auto* button = new QRadioButton(QString::fromStdString(captions[index]), client);
+    button->setGeometry(left, 2, width, 17);
+    button->setAutoExclusive(true);
+    return button;
+  };
+  RadioButton1 = makeButton(0, 32, 113);
+  RadioButton2 = makeButton(1, 172, 97);
+  RadioButton3 = makeButton(2, 288, 97);
+  // Checked as laid out, before any handler is attached: nothing runs.
+  RadioButton1->setChecked(true);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, RadioButton3);
+
+  // The client area is 746 x 632 below the menu bar; the window opens centred on the screen.
+  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TForm1::AttachHandlers() {
+  const std::pair<QAction*, void (FormLogic::*)()> commands[] = {
+      {D1, &FormLogic::D1Click}, {U1, &FormLogic::U1Click}, {D2, &FormLogic::D2Click},
+      {U2, &FormLogic::U2Click}, {D3, &FormLogic::D3Click}, {U3, &FormLogic::U3Click},
+      {S2, &FormLogic::S2Click}, {C1, &FormLogic::C1Click}, {T1, &FormLogic::T1Click},
+  };
+  for (const auto& [action, handler] : commands) {
+    connect(action, &QAction::triggered, this,
+            [this, handler = handler] { RunGuarded(this, [&] { (logic_.*handler)(); }); });
+  }
+
+  // A choice button's handler runs exactly when the check moves to it, from the user or from
+  // code: toggled(true) fires then and only then (a click on the checked button does not).
+  for (int i = 0; i < 3; ++i) {
+    connect(ChoiceButton(i), &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) RunGuarded(this, [&] { logic_.CheckChoice(i); });
+    });
+  }
+
+  Image1->onMouseMove = [this](int X, int Y) {
+    RunGuarded(this, [&] { logic_.Image1MouseMove(X, Y); });
+  };
+  Image1->onMouseUp = [this](MouseButton button, int X, int Y) {
+    RunGuarded(this, [&] { logic_.Image1MouseUp(button, X, Y); });
+  };
+}
+
+QRadioButton* TForm1::ChoiceButton(int index) const {
+  switch (index) {
+    case 0: return RadioButton1;
+    case 1: return RadioButton2;
+    case 2: return RadioButton3;
+    default: return nullptr;
+  }
+}
+
+Canvas& TForm1::Image1Canvas() { return Image1->Surface(); }
+
+const PixelBuffer& TForm1::Image2Picture() const { return Image2->Picture(); }
+
+void TForm1::ShowChoiceCaption(int index, std::string_view caption) {
+  if (QRadioButton* button = ChoiceButton(index)) {
+    button->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  }
+}
+
+void TForm1::ShowChoiceChecked(int index) {
+  if (QRadioButton* button = ChoiceButton(index)) button->setChecked(true);
+}
+
+void TForm1::ShowImage1Hint(bool on) {
+  Image1->setToolTip(on ? QString::fromUtf8(FormLogic::kHintText.data(),
+                                            static_cast<qsizetype>(FormLogic::kHintText.size()))
+                        : QString());
+}
+
+void TForm1::Image1Redrawn(int, int) { Image1->update(); }
+
+}  // namespace kansu

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+#include <string_view>
+
+#include "app/form_logic.h"
+#include "app/window/image_controls.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QRadioButton;
+
+namespace kansu {
+
+// The main window: the menu, the three choice buttons and the two image controls, placed
+// absolutely in a 746 x 632 client area below the menu bar (resizing the window moves
+// nothing). It shows the form's state and passes every event to FormLogic through one guard,
+// so an exception escaping a handler is shown in the error box and the program goes on.
+class TForm1 : public QMainWindow, public FormHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 746;
+  static constexpr int kClientHeight = 632;
+
+  // Builds the window from its layout, reads "Pai16.bmp" from `piPictureDirectory` (empty: the
+  // current directory) onto Image2, then starts the form (ViewMode 0, the quadratic captions).
+  // Throws StartupError when the picture cannot be read; Form1 is then null again.
+  explicit TForm1(QWidget* parent = nullptr, const std::string& piPictureDirectory = {});
+  ~TForm1() override;
+
+  FormLogic& Logic() { return logic_; }
+
+  // FormHost
+  Canvas& Image1Canvas() override;
+  const PixelBuffer& Image2Picture() const override;
+  void ShowChoiceCaption(int index, std::string_view caption) override;
+  void ShowChoiceChecked(int index) override;
+  void ShowImage1Hint(bool on) override;
+  void Image1Redrawn(int X, int Y) override;
+
+  // The controls, named as in the layout.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* N1 = nullptr;
+  QMenu* S1 = nullptr;
+  QMenu* N11 = nullptr;
+  QMenu* N21 = nullptr;
+  QMenu* N31 = nullptr;
+  QAction* D1 = nullptr;
+  QAction* U1 = nullptr;
+  QAction* D2 = nullptr;
+  QAction* U2 = nullptr;
+  QAction* D3 = nullptr;
+  QAction* U3 = nullptr;
+  QAction* S2 = nullptr;
+  QAction* C1 = nullptr;
+  QAction* T1 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QRadioButton* RadioButton3 = nullptr;
+  TImage1* Image1 = nullptr;
+  TImage2* Image2 = nullptr;
+
+ private:
+  void BuildLayout();
+  void AttachHandlers();
+  QRadioButton* ChoiceButton(int index) const;
+
+  FormLogic logic_;
+};
+
+// The one main window of the program, set from the start of its construction; null before,
+// after it is destroyed, and again when its construction fails.
+extern TForm1* Form1;
+
+}  // namespace kansu
