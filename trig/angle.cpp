@@ -1,0 +1,61 @@
+#include "trig/angle.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "canvas/color.h"
+#include "canvas/pixel.h"
+#include "trig/angles.h"
+
+namespace kansu::trig {
+
+double Theta(int X, int Y) {
+  // 64-bit differences: X - 100 overflows an int for X near INT_MIN.
+  const std::int64_t dx = static_cast<std::int64_t>(X) - 100;
+  const std::int64_t dy = static_cast<std::int64_t>(Y) - 300;  // positive below the centre
+
+  if (dx == 0) {
+    if (dy < 0) return kHalfPi;       // straight above
+    if (dy > 0) return kThreeHalfPi;  // straight below
+    return 0.0;                       // the centre: no direction; the views need some angle
+  }
+
+  // Only here is |dx| >= 1, so the quotient is finite; |dy| / |dx| <= about 4.3e9.
+  const long double r = atanl(static_cast<long double>(IntAbs(dy)) /
+                              static_cast<long double>(IntAbs(dx)));
+  // The full-precision arc tangent is combined with the short multiples of pi in long double,
+  // and only the result is stored as a double.
+  long double theta;
+  if (dx > 0 && dy <= 0) {
+    theta = r;  // right, on or above the level: exactly 0 on the axis
+  } else if (dx < 0 && dy <= 0) {
+    theta = static_cast<long double>(kPi) - r;
+  } else if (dx < 0) {
+    theta = static_cast<long double>(kPi) + r;
+  } else {
+    theta = static_cast<long double>(kTwoPi) - r;  // right, below: stays under 2 pi
+  }
+  return static_cast<double>(theta);
+}
+
+Point CirclePoint(double a) {
+  const long double la = a;
+  return {ToPixel(cosl(la) * 80 + 100), ToPixel(300 - sinl(la) * 80)};
+}
+
+int AxisX(double a) { return ToPixel(static_cast<long double>(a) * 80 + 200); }
+
+int TangentY(double a) { return ToPixel(300 - tanl(static_cast<long double>(a)) * 80); }
+
+void DrawAngleMarker(Canvas& canvas, double markerAngle) {
+  canvas.SetPenColor(colors::Green);
+  canvas.SetBrushColor(colors::Green);
+  // Each corner truncates the real coordinate with its offset added, not the truncated centre
+  // plus the offset; the two agree wherever the circle lies (all coordinates positive).
+  const long double m = markerAngle;
+  const long double cx = cosl(m) * 80 + 100;
+  const long double cy = 300 - sinl(m) * 80;
+  canvas.Ellipse(ToPixel(cx - 4), ToPixel(cy - 4), ToPixel(cx + 5), ToPixel(cy + 5));
+}
+
+}  // namespace kansu::trig
