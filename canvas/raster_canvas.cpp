@@ -1,73 +1,274 @@
 #include "canvas/raster_canvas.h"
 
-#include <QPainter>
+#include <algorithm>
+#include <climits>
 
-// First version over QPainter; the rasteriser of our own replaces it.
+#include "canvas/pixel.h"
+#include "canvas/raster_ellipse.h"
+#include "canvas/raster_line.h"
 
 namespace kansu {
 
 namespace {
-QColor ToQ(Color c) { return QColor(c.r, c.g, c.b); }
+
+constexpr std::uint32_t Pack(Color c) {
+  return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+}
+constexpr std::uint32_t kBlack = Pack(colors::Black);
+
 }  // namespace
 
-RasterCanvas::RasterCanvas(int width, int height) : image_(width, height, QImage::Format_RGB32) {
-  image_.fill(Qt::white);
+RasterCanvas::RasterCanvas(int width, int height)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
+      width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      stride_(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t))),
+      pen_(Pack(colors::Black)),
+      brush_(Pack(colors::White)) {
+  FillClipped(0, 0, width_, height_, Pack(colors::White));
 }
+
 RasterCanvas::~RasterCanvas() = default;
 
-void RasterCanvas::SetPenColor(Color c) { pen_ = c; }
-void RasterCanvas::SetPenWidth(int width) { penWidth_ = width; }
-void RasterCanvas::SetBrushColor(Color c) { brush_ = c; }
-void RasterCanvas::SetFontSize(int points) { fontSize_ = points; }
-void RasterCanvas::MoveTo(int x, int y) { curX_ = x, curY_ = y; }
+std::uint32_t* RasterCanvas::Bits() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
 
-void RasterCanvas::LineTo(int x, int y) {
-  QPainter p(&image_);
-  p.setPen(QPen(ToQ(pen_), penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawLine(curX_, curY_, x, y);
-  curX_ = x, curY_ = y;
+void RasterCanvas::SetPenColor(Color c) { pen_ = Pack(c); }
+
+void RasterCanvas::SetPenWidth(int width) {
+  penWidth_ = std::clamp(width, 1, kMaxPenWidth);
+  if (penWidth_ >= 2 && (!disc_ || disc_->Width() != penWidth_)) {
+    disc_ = std::make_unique<raster::PenDisc>(penWidth_);
+    // Every row a footprint can reach from a path point whose footprint touches the surface.
+    spanPad_ = disc_->Bottom() - disc_->Top();
+    const std::size_t rows = static_cast<std::size_t>(height_) + 2 * static_cast<std::size_t>(spanPad_);
+    spanLeft_.assign(rows, INT_MAX);
+    spanRight_.assign(rows, INT_MIN);
+  }
 }
 
-void RasterCanvas::FillRect(const Rect& r) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  QPainter p(&image_);
-  p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQ(brush_));
+void RasterCanvas::SetBrushColor(Color c) { brush_ = Pack(c); }
+void RasterCanvas::SetFontSize(int points) { fontSize_ = points; }
+
+void RasterCanvas::MoveTo(int x, int y) {
+  curX_ = x;
+  curY_ = y;
+}
+
+void RasterCanvas::LineTo(int x, int y) {
+  if (penWidth_ <= 1) {
+    ThinLine(curX_, curY_, x, y);
+  } else {
+    WideLine(curX_, curY_, x, y);
+  }
+  curX_ = x;
+  curY_ = y;
+}
+
+void RasterCanvas::FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) {
+  std::uint32_t* p = bits + y * stride_ + x0;
+  std::fill(p, p + (x1 - x0 + 1), color);
+}
+
+void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b,
+                               std::uint32_t color) {
+  l = std::max<std::int64_t>(l, 0);
+  t = std::max<std::int64_t>(t, 0);
+  r = std::min<std::int64_t>(r, width_);
+  b = std::min<std::int64_t>(b, height_);
+  if (r <= l || b <= t) return;
+  std::uint32_t* bits = Bits();
+  if (l == 0 && r == width_ && stride_ == width_) {  // whole rows, contiguous: one run
+    std::fill(bits + t * stride_, bits + b * stride_, color);
+    return;
+  }
+  for (auto y = static_cast<int>(t); y < b; ++y) FillSpan(bits, y, static_cast<int>(l), static_cast<int>(r - 1), color);
+}
+
+void RasterCanvas::FillRect(const Rect& r) { FillClipped(r.left, r.top, r.right, r.bottom, brush_); }
+
+void RasterCanvas::ThinLine(int x0, int y0, int x1, int y1) {
+  const auto run = raster::ClipLine(x0, y0, x1, y1, /*includeEnd=*/false, {0, 0, width_ - 1, height_ - 1});
+  if (!run) return;
+  std::uint32_t* bits = Bits();
+  const std::ptrdiff_t majorStep = run->xMajor ? run->majorStep : run->majorStep * stride_;
+  const std::ptrdiff_t minorStep = run->xMajor ? run->minorStep * stride_ : run->minorStep;
+  std::ptrdiff_t at = run->y * stride_ + run->x;
+  std::int64_t err = run->err;
+  for (std::int64_t n = run->count; n > 0; --n) {
+    bits[at] = pen_;
+    at += majorStep;
+    err += run->errStep;
+    if (err >= run->errWrap) {
+      err -= run->errWrap;
+      at += minorStep;
+    }
+  }
+}
+
+void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
+  const raster::PenDisc& disc = *disc_;
+  // Path points whose footprint touches the surface.
+  const raster::ClipBox box{-disc.Right(), -disc.Bottom(), width_ - 1 - disc.Left(), height_ - 1 - disc.Top()};
+  const auto run = raster::ClipLine(x0, y0, x1, y1, /*includeEnd=*/true, box);
+  if (!run) return;
+
+  // Merge the footprints into one span per row: along one segment the footprints of
+  // neighbouring points overlap or touch in every row they share, so the union of a row is
+  // a single run from its leftmost to its rightmost pixel.
+  const raster::PenDisc::Row* rows = disc.Rows().data();
+  const int rowCount = static_cast<int>(disc.Rows().size());
+  int* left = spanLeft_.data() + spanPad_ + disc.Top();
+  int* right = spanRight_.data() + spanPad_ + disc.Top();
+  int x = run->x, y = run->y;
+  const int firstY = y;
+  int lastY = y;
+  std::int64_t err = run->err;
+  const bool xMajor = run->xMajor;
+  const int dxMajor = xMajor ? run->majorStep : 0, dyMajor = xMajor ? 0 : run->majorStep;
+  const int dxMinor = xMajor ? 0 : run->minorStep, dyMinor = xMajor ? run->minorStep : 0;
+  for (std::int64_t n = run->count; n > 0; --n) {
+    int* l = left + y;
+    int* r = right + y;
+    for (int k = 0; k < rowCount; ++k) {
+      l[k] = std::min(l[k], x + rows[k].left);
+      r[k] = std::max(r[k], x + rows[k].right);
+    }
+    lastY = y;
+    x += dxMajor;
+    y += dyMajor;
+    err += run->errStep;
+    if (err >= run->errWrap) {
+      err -= run->errWrap;
+      x += dxMinor;
+      y += dyMinor;
+    }
+  }
+
+  std::uint32_t* bits = Bits();
+  const int rowFirst = std::min(firstY, lastY) + disc.Top();
+  const int rowLast = std::max(firstY, lastY) + disc.Bottom();
+  for (int row = rowFirst; row <= rowLast; ++row) {
+    int& l = spanLeft_[row + spanPad_];
+    int& r = spanRight_[row + spanPad_];
+    if (row >= 0 && row < height_ && l <= r) {
+      const int a = std::max(l, 0);
+      const int b = std::min(r, width_ - 1);
+      if (a <= b) FillSpan(bits, row, a, b, pen_);
+    }
+    l = INT_MAX;  // leave the table empty for the next line
+    r = INT_MIN;
+  }
 }
 
 void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  QPainter p(&image_);
-  p.setPen(QPen(ToQ(pen_), penWidth_));
-  p.setBrush(ToQ(brush_));
-  const double w = penWidth_;
-  p.drawEllipse(QRectF(x1 + w / 2, y1 + w / 2, (x2 - x1) - w, (y2 - y1) - w));
+  const std::int64_t l = x1, t = y1, r = x2, b = y2;
+  if (r <= l || b <= t) return;
+  const raster::EllipseRows outer(l, t, r, b);
+  const std::int64_t w = penWidth_;
+  const raster::EllipseRows inner(l + w, t + w, r - w, b - w);
+
+  const std::int64_t rowFirst = std::max<std::int64_t>(t, 0);
+  const std::int64_t rowLast = std::min<std::int64_t>(b, height_) - 1;
+  if (rowFirst > rowLast) return;
+  std::uint32_t* bits = Bits();
+
+  struct Span {
+    bool any;
+    std::int64_t first, last;
+  };
+  auto spanOf = [&](std::int64_t y) {
+    Span s{};
+    s.any = outer.Span(y, s.first, s.last);
+    return s;
+  };
+  auto fill = [&](std::int64_t y, std::int64_t a, std::int64_t c, std::uint32_t color) {
+    a = std::max<std::int64_t>(a, 0);
+    c = std::min<std::int64_t>(c, width_ - 1);
+    if (a <= c) FillSpan(bits, static_cast<int>(y), static_cast<int>(a), static_cast<int>(c), color);
+  };
+
+  Span above = spanOf(rowFirst - 1);
+  Span here = spanOf(rowFirst);
+  for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
+    const Span below = spanOf(y + 1);
+    if (here.any) {
+      // The interior: pixels whose four side neighbours are all inside the shape (so the outline
+      // is closed), and for wider pens also inside the shrunk ellipse.
+      std::int64_t a = here.first + 1, c = here.last - 1;
+      if (above.any) a = std::max(a, above.first), c = std::min(c, above.last);
+      else c = a - 1;
+      if (below.any) a = std::max(a, below.first), c = std::min(c, below.last);
+      else c = a - 1;
+      if (w >= 2) {
+        std::int64_t ia, ic;
+        if (inner.Span(y, ia, ic)) a = std::max(a, ia), c = std::min(c, ic);
+        else c = a - 1;
+      }
+      if (a <= c) {
+        fill(y, here.first, a - 1, pen_);
+        fill(y, a, c, brush_);
+        fill(y, c + 1, here.last, pen_);
+      } else {
+        fill(y, here.first, here.last, pen_);
+      }
+    }
+    above = here;
+    here = below;
+  }
 }
 
 void RasterCanvas::SetPixel(int x, int y, Color c) {
-  if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height()) image_.setPixel(x, y, ToQ(c).rgb());
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Bits()[y * stride_ + x] = Pack(c);
 }
 
 void RasterCanvas::CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) {
-  for (int y = 0; y < to.bottom - to.top; ++y)
-    for (int x = 0; x < to.right - to.left; ++x)
-      SetPixel(to.left + x, to.top + y, source.At(from.left + x, from.top + y));
+  // The overlap of the two sizes, anchored at both top-left corners.
+  const std::int64_t w = std::min(static_cast<std::int64_t>(to.right) - to.left,
+                                  static_cast<std::int64_t>(from.right) - from.left);
+  const std::int64_t h = std::min(static_cast<std::int64_t>(to.bottom) - to.top,
+                                  static_cast<std::int64_t>(from.bottom) - from.top);
+  if (w <= 0 || h <= 0) return;
+  // Offsets i (columns) and j (rows) inside the copy, the source picture and this surface.
+  const std::int64_t i0 = std::max({std::int64_t{0}, -static_cast<std::int64_t>(from.left), -static_cast<std::int64_t>(to.left)});
+  const std::int64_t i1 = std::min({w, source.Width() - static_cast<std::int64_t>(from.left),
+                                    width_ - static_cast<std::int64_t>(to.left)});
+  const std::int64_t j0 = std::max({std::int64_t{0}, -static_cast<std::int64_t>(from.top), -static_cast<std::int64_t>(to.top)});
+  const std::int64_t j1 = std::min({h, source.Height() - static_cast<std::int64_t>(from.top),
+                                    height_ - static_cast<std::int64_t>(to.top)});
+  if (i0 >= i1 || j0 >= j1) return;
+  std::uint32_t* bits = Bits();
+  for (std::int64_t j = j0; j < j1; ++j) {
+    const Color* src = source.Row(static_cast<int>(from.top + j)) + from.left;
+    std::uint32_t* dst = bits + (to.top + j) * stride_ + to.left;
+    for (std::int64_t i = i0; i < i1; ++i) dst[i] = Pack(src[i]);
+  }
 }
 
 void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
-  QPainter p(&image_);
-  QFont f("IPAPGothic");
-  f.setPixelSize(16);
-  p.setFont(f);
-  p.setBackgroundMode(Qt::OpaqueMode);
-  p.setBackground(ToQ(brush_));
-  p.setPen(Qt::black);
-  p.drawText(x, y + 14, QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+  const raster::GlyphRun& run = text_.Render(utf8, raster::TextRenderer::PixelSizeForPoints(fontSize_));
+  const std::int64_t cellRight = static_cast<std::int64_t>(x) + run.width;
+  const std::int64_t cellBottom = static_cast<std::int64_t>(y) + run.height;
+  curX_ = SaturateToInt(cellRight);
+  curY_ = y;
+  if (x >= width_ || y >= height_ || cellRight <= 0 || cellBottom <= 0) return;
+
+  FillClipped(x, y, cellRight, cellBottom, brush_);
+  std::uint32_t* bits = Bits();
+  for (const raster::GlyphRun::Ink& ink : run.ink) {
+    const std::int64_t row = static_cast<std::int64_t>(y) + ink.row;
+    if (row < 0 || row >= height_) continue;
+    const std::int64_t a = std::max<std::int64_t>(static_cast<std::int64_t>(x) + ink.first, 0);
+    const std::int64_t b = std::min<std::int64_t>(static_cast<std::int64_t>(x) + ink.last, width_ - 1);
+    if (a <= b) FillSpan(bits, static_cast<int>(row), static_cast<int>(a), static_cast<int>(b), kBlack);
+  }
 }
 
 Color RasterCanvas::PixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return colors::White;
-  const QRgb p = image_.pixel(x, y);
-  return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-          static_cast<std::uint8_t>(qBlue(p))};
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return colors::White;
+  const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
+  const std::uint32_t p = bits[y * stride_ + x];
+  return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
 
 }  // namespace kansu

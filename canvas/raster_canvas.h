@@ -2,23 +2,49 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "canvas/canvas.h"
+#include "canvas/raster_pen.h"
+#include "canvas/raster_text.h"
 
 namespace kansu {
 
 // The real drawing surface: a QImage (Format_RGB32) of the given size, white when created.
 //
-// Honours every surface rule: rectangles exclude their right and bottom edges; a one-pixel line
-// leaves out its end pixel (a zero-length one draws nothing); wider lines have round ends; the
-// ellipse stays inside its rectangle; pens and brushes are opaque; text has its cell's top-left
-// corner at (x, y) on an opaque cell of the brush colour, black, in a Japanese-capable face at a
-// 16-pixel em for size 12. Every entry point clips before it rasterises, so any int coordinate
-// is allowed and costs no more than a moderate one.
+// Everything but text is rasterised here, straight into the image's bits; every entry point
+// clips once, so any int coordinate is allowed and a far-off shape costs no more than a near
+// one. The rules:
+//
+// - FillRect: right and bottom edges excluded; empty when right <= left or bottom <= top.
+// - LineTo with pen width 1: the Bresenham path from the current position (raster_line.h), the
+//   end pixel left out; a zero-length line draws nothing.
+// - LineTo with wider pens: the pen's round footprint (raster_pen.h) stamped at every point of
+//   the same path, both ends included, so ends are round and chains of segments have no gaps.
+//   A zero-length line draws one footprint. Widths below 1 draw as 1, above 255 as 255.
+// - Ellipse(x1, y1, x2, y2): the pixels whose centres lie inside the ellipse inscribed in
+//   (x1, y1)-(x2, y2) (raster_ellipse.h), so nothing leaves columns x1..x2-1 and rows
+//   y1..y2-1. The outline, in the pen colour, is every pixel of that shape with a side
+//   neighbour outside it (width 1; a closed curve); a pen of width w >= 2 also takes the pixels
+//   outside the ellipse inscribed in the box shrunk by w on every side. The rest is the interior,
+//   in the brush colour. An empty box draws nothing.
+// - CopyRect: a plain pixel copy of the overlap of the two rectangles' sizes (taken from their
+//   top-left corners), clipped to both the source picture and this surface.
+// - TextOut: black text (TextRenderer's face, size from SetFontSize) with the top-left corner of
+//   its cell at (x, y) on an opaque cell of the brush colour; nothing is drawn outside the cell.
+//   The current position moves to the end of the text.
+// - Pens and brushes are solid and opaque.
+//
+// Text needs a QGuiApplication; the other operations do not.
 class RasterCanvas final : public Canvas {
  public:
   static constexpr int kDefaultWidth = 730;
   static constexpr int kDefaultHeight = 600;
+  static constexpr int kMaxPenWidth = 255;
 
+  // Sizes below 1 give a 1 x 1 surface.
   explicit RasterCanvas(int width = kDefaultWidth, int height = kDefaultHeight);
   ~RasterCanvas() override;
 
@@ -34,19 +60,41 @@ class RasterCanvas final : public Canvas {
   void CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) override;
   void TextOut(int x, int y, std::string_view utf8) override;
 
-  int Width() const { return image_.width(); }
-  int Height() const { return image_.height(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   Color PixelAt(int x, int y) const;  // white outside the surface
   const QImage& Image() const { return image_; }
 
  private:
+  // The image's pixels and their row pitch in pixels. Taken afresh by every drawing call:
+  // bits() detaches the image if someone holds a copy of it, so our drawing never shows
+  // through that copy.
+  std::uint32_t* Bits();
+  // Fills columns [x0, x1] of row y with a colour; callers must clip.
+  void FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color);
+  // Fills the rectangle [l, r) x [t, b), clipped here.
+  void FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::uint32_t color);
+  void ThinLine(int x0, int y0, int x1, int y1);
+  void WideLine(int x0, int y0, int x1, int y1);
+
   QImage image_;
-  Color pen_ = colors::Black;
+  int width_;
+  int height_;
+  std::ptrdiff_t stride_;  // pixels per row of the image
+
+  std::uint32_t pen_;    // 0xFFRRGGBB
+  std::uint32_t brush_;
   int penWidth_ = 1;
-  Color brush_ = colors::White;
   int fontSize_ = 12;
   int curX_ = 0;
   int curY_ = 0;
+
+  std::unique_ptr<raster::PenDisc> disc_;  // footprint of the current pen width (>= 2)
+  // Per-row span bounds of a wide line, indexed by row + spanPad_ (room for the footprint).
+  std::vector<int> spanLeft_;
+  std::vector<int> spanRight_;
+  int spanPad_ = 0;
+  raster::TextRenderer text_;
 };
 
 }  // namespace kansu

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kansu::raster {
+
+// The filled ellipse inscribed in a box, row by row.
+//
+// The box is (left, top)-(right, bottom), right and bottom exclusive. A pixel belongs to the
+// ellipse when its centre lies inside or on the ellipse that touches the box's four sides. The
+// test is done in exact integer arithmetic on doubled coordinates, so the shape is symmetric
+// about both of the box's middle lines and never leaves the box, for any box within the
+// 64-bit range of int coordinates (sides up to 2^32).
+class EllipseRows {
+ public:
+  EllipseRows(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  // The pixels of row y inside the ellipse, [first, last]; false when the row has none (rows
+  // outside the box have none).
+  bool Span(std::int64_t y, std::int64_t& first, std::int64_t& last) const;
+
+ private:
+  std::int64_t left_;
+  std::int64_t top_;
+  std::int64_t width_;
+  std::int64_t height_;
+};
+
+}  // namespace kansu::raster
