@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace kansu {
 
@@ -24,9 +25,9 @@ namespace {
 // The picture's file is read whole into memory. Nothing anyone would call a picture of pi comes
 // near this size; the limit only keeps a device file or a giant file from eating the memory.
 constexpr std::int64_t kMaxFileBytes = 64 * 1024 * 1024;
-// Qt's reader refuses to allocate more than this (in megabytes) for the decoded picture, so a
-// compressed bitmap that claims a huge size is refused at once instead of being allocated.
-constexpr int kMaxDecodedMegabytes = 64;
+// The decoded picture may not take more than this; a compressed bitmap that claims a huge size is
+// refused at once instead of being allocated.
+constexpr std::int64_t kMaxDecodedBytes = 64 * 1024 * 1024;
 
 std::uint32_t U32(const QByteArray& b, int at) {
   auto u = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
@@ -37,37 +38,46 @@ std::uint16_t U16(const QByteArray& b, int at) {
   return static_cast<std::uint16_t>(u(0) | (u(1) << 8));
 }
 
-// Qt's reader accepts a truncated uncompressed bitmap and leaves the missing rows undefined, so
-// the header is checked first: a sane size, and the file must hold the pixel data it promises.
-bool HeaderPlausible(const QByteArray& data) {
-  if (data.size() < 26 || data[0] != 'B' || data[1] != 'M') return false;
-  const std::uint32_t dibSize = U32(data, 14);
+struct BmpLayout {
   std::int64_t width = 0;
-  std::int64_t height = 0;
+  std::int64_t height = 0;  // rows, whatever their order
   int bits = 0;
   std::uint32_t compression = 0;
+  bool RunLength() const { return compression == 1 || compression == 2; }
+};
+
+// Qt's reader accepts a truncated uncompressed bitmap and leaves the missing rows undefined, so
+// the header is checked first: a sane size, and the file must hold the pixel data it promises.
+std::optional<BmpLayout> PlausibleLayout(const QByteArray& data) {
+  if (data.size() < 26 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
+  const std::uint32_t dibSize = U32(data, 14);
+  BmpLayout b;
   if (dibSize == 12) {  // OS/2 core header
-    width = U16(data, 18);
-    height = U16(data, 20);
-    bits = U16(data, 24);
+    b.width = U16(data, 18);
+    b.height = U16(data, 20);
+    b.bits = U16(data, 24);
   } else {
-    if (dibSize < 40 || data.size() < 14 + 40) return false;
-    width = static_cast<std::int32_t>(U32(data, 18));
-    height = static_cast<std::int32_t>(U32(data, 22));
-    bits = U16(data, 28);
-    compression = U32(data, 30);
+    if (dibSize < 40 || data.size() < 14 + 40) return std::nullopt;
+    b.width = static_cast<std::int32_t>(U32(data, 18));
+    b.height = static_cast<std::int32_t>(U32(data, 22));
+    b.bits = U16(data, 28);
+    b.compression = U32(data, 30);
   }
-  if (width <= 0 || height == 0 || bits == 0) return false;
-  if (height < 0) height = -height;
-  // Run-length data: Qt's reader decodes it into a picture it has allocated (within the
-  // allocation limit) and stops at the end of the data.
-  if (compression == 1 || compression == 2) return true;
-  if (compression != 0 && compression != 3) return false;
-  const std::int64_t stride = ((width * bits + 31) / 32) * 4;  // at most 2^45: no overflow
+  if (b.width <= 0 || b.height == 0 || b.bits == 0) return std::nullopt;
+  if (b.height < 0) b.height = -b.height;
+  if (b.RunLength()) {
+    // Decoded into a picture we allocate (see LoadPiPicture), one byte a pixel.
+    const bool bitsMatch = b.bits == (b.compression == 1 ? 8 : 4);
+    if (!bitsMatch || b.height > kMaxDecodedBytes / b.width) return std::nullopt;
+    return b;
+  }
+  if (b.compression != 0 && b.compression != 3) return std::nullopt;
+  const std::int64_t stride = ((b.width * b.bits + 31) / 32) * 4;  // at most 2^45: no overflow
   const std::int64_t offset = U32(data, 10);
-  if (offset > data.size()) return false;
+  if (offset > data.size()) return std::nullopt;
   // Divide rather than multiply: stride * height could overflow 64 bits.
-  return height <= (data.size() - offset) / stride;
+  if (b.height > (data.size() - offset) / stride) return std::nullopt;
+  return b;
 }
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -120,15 +130,29 @@ PixelBuffer LoadPiPicture(const std::string& directory) {
   const std::string invalid = "ビットマップイメージが不正です.";
   bool tooLarge = false;
   const QByteArray data = ReadFile(path, tooLarge);
-  if (tooLarge || !HeaderPlausible(data)) throw StartupError(invalid);
+  const std::optional<BmpLayout> layout = tooLarge ? std::nullopt : PlausibleLayout(data);
+  if (!layout) throw StartupError(invalid);
 
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "bmp");
   reader.setDecideFormatFromContent(false);  // a PNG named .bmp is not a bitmap
-  reader.setAllocationLimit(kMaxDecodedMegabytes);
-  const QImage image = reader.read();
+  reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes / (1024 * 1024)));
+  QImage image;
+  if (layout->RunLength()) {
+    // Run-length data may skip pixels or end early, and Qt's reader leaves what it does not
+    // write undefined. It decodes into a picture of the right size and format that it is given,
+    // so give it one filled with colour index 0.
+    image = QImage(static_cast<int>(layout->width), static_cast<int>(layout->height),
+                   QImage::Format_Indexed8);
+    if (image.isNull()) throw StartupError(invalid);
+    image.fill(0);
+    const uchar* const prepared = image.constBits();
+    if (!reader.read(&image) || image.constBits() != prepared) throw StartupError(invalid);
+  } else {
+    image = reader.read();
+  }
   if (image.isNull()) throw StartupError(invalid);
 
   // Only the top-left 16 x 16 pixels can reach the picture: cut them out before converting, so a
