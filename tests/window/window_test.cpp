@@ -1,0 +1,519 @@
+#include "app/window/tform1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/draw_view.h"
+#include "app/pi_picture.h"
+#include "app/window/failure_report.h"
+#include "canvas/raster_canvas.h"
+
+namespace kansu {
+namespace {
+
+const char* const kAssets = KANSU_SOURCE_DIR "/assets";
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Records what the error box would have shown.
+class RecordingReporter final : public FailureReporter {
+ public:
+  struct Report {
+    QWidget* parent;
+    QString title;
+    QString message;
+  };
+  void Report(QWidget* parent, const QString& title, const QString& message) override {
+    reports.push_back({parent, title, message});
+  }
+  std::vector<struct Report> reports;
+};
+
+// The window with its host side observed: every moved check and every redraw is recorded, and
+// the drawing area's surface can be made to fail.
+class ObservedForm final : public TForm1 {
+ public:
+  explicit ObservedForm(const std::string& assets) : TForm1(nullptr, assets) {}
+
+  void ShowChoiceChecked(int index) override {
+    checks.push_back(index);
+    TForm1::ShowChoiceChecked(index);
+  }
+  void Image1Redrawn(int X, int Y) override {
+    redraws.push_back({X, Y});
+    TForm1::Image1Redrawn(X, Y);
+  }
+  Canvas& Image1Canvas() override {
+    if (failure) failure();
+    return TForm1::Image1Canvas();
+  }
+
+  std::vector<int> checks;
+  std::vector<std::pair<int, int>> redraws;
+  std::function<void()> failure;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = SetFailureReporter(&reporter);
+    form = std::make_unique<ObservedForm>(kAssets);
+  }
+  void TearDown() override {
+    form.reset();
+    SetFailureReporter(previous_);
+  }
+
+  void SendMouse(QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::NoButton,
+                 Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent event(type, pos, form->Image1->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(form->Image1, &event);
+  }
+  void Move(QPointF pos) { SendMouse(QEvent::MouseMove, pos); }
+  void Release(QPointF pos, Qt::MouseButton button) {
+    SendMouse(QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+  }
+
+  // The picture DrawView gives for the form's current state at (X, Y) on a fresh surface.
+  QImage Expected(int X, int Y) {
+    RasterCanvas reference;
+    DrawView(form->Logic().State(), X, Y, reference, form->Image2Picture());
+    return reference.Image();
+  }
+
+  RecordingReporter reporter;
+  std::unique_ptr<ObservedForm> form;
+
+ private:
+  FailureReporter* previous_ = nullptr;
+};
+
+// ---- Layout ----
+
+TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea) {
+  form->show();
+  QApplication::processEvents();
+  QWidget* client = form->centralWidget();
+  EXPECT_EQ(client->size(), QSize(746, 632));
+  EXPECT_EQ(client->geometry().top(), form->MainMenu1->geometry().bottom() + 1)
+      << "the menu bar sits directly above the client area";
+
+  struct Placed {
+    const char* name;
+    QWidget* widget;
+    QRect rect;
+  };
+  const Placed controls[] = {
+      {"Image1", form->Image1, QRect(8, 24, 730, 600)},
+      {"Image2", form->Image2, QRect(352, 88, 16, 16)},
+      {"RadioButton1", form->RadioButton1, QRect(32, 2, 113, 17)},
+      {"RadioButton2", form->RadioButton2, QRect(172, 2, 97, 17)},
+      {"RadioButton3", form->RadioButton3, QRect(288, 2, 97, 17)},
+  };
+  for (const Placed& c : controls) {
+    EXPECT_EQ(c.widget->parentWidget(), client) << c.name;
+    EXPECT_EQ(c.widget->geometry(), c.rect) << c.name;
+  }
+  EXPECT_TRUE(form->Image1->isVisible());
+  EXPECT_FALSE(form->Image2->isVisible());
+  EXPECT_EQ(form->Image1->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form->Image2->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(form->Image1->hasMouseTracking());
+}
+
+TEST_F(WindowTest, ResizingTheWindowMovesNothing) {
+  form->show();
+  QApplication::processEvents();
+  const QList<QWidget*> children = form->centralWidget()->findChildren<QWidget*>();
+  std::vector<QRect> before;
+  for (QWidget* w : children) before.push_back(w->geometry());
+  for (QSize size : {QSize(300, 200), QSize(1200, 900)}) {
+    form->resize(size);
+    QApplication::processEvents();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(children[static_cast<qsizetype>(i)]->geometry(), before[i]) << size.width();
+    }
+  }
+}
+
+TEST_F(WindowTest, TitleIconBackgroundAndCentredPlace) {
+  EXPECT_EQ(form->windowTitle(),
+            Q("\u3000関数のグラフ ２題                (ver.1.00      2009.12.31   by kansu)"));
+  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
+  EXPECT_TRUE(form->centralWidget()->autoFillBackground());
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint offset = form->frameGeometry().center() - screen.center();
+  EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << ", " << offset.y();
+}
+
+TEST_F(WindowTest, StartsWithTheQuadraticChoicesTheFirstCheckedAndNoHint) {
+  EXPECT_EQ(Form1, form.get());
+  EXPECT_EQ(form->RadioButton1->text(), Q("最大値と最小値"));
+  EXPECT_EQ(form->RadioButton2->text(), Q("最大値のみ"));
+  EXPECT_EQ(form->RadioButton3->text(), Q("最小値のみ"));
+  EXPECT_TRUE(form->RadioButton1->isChecked());
+  EXPECT_FALSE(form->RadioButton2->isChecked());
+  EXPECT_FALSE(form->RadioButton3->isChecked());
+  EXPECT_TRUE(form->checks.empty()) << "no choice handler runs during start-up";
+  EXPECT_EQ(form->Logic().State().ViewMode, 0);
+  EXPECT_EQ(form->Logic().State().ShowChoice, 0);
+  EXPECT_TRUE(form->Image1->toolTip().isEmpty());
+  EXPECT_FALSE(form->Image1->HasSurface()) << "nothing is drawn at start";
+  EXPECT_TRUE(reporter.reports.empty());
+  // The pi picture is on the hidden image.
+  EXPECT_EQ(form->Image2Picture(), LoadPiPicture(kAssets));
+  // Tab order 0, 1, 2.
+  EXPECT_EQ(form->RadioButton1->nextInFocusChain(), form->RadioButton2);
+  EXPECT_EQ(form->RadioButton2->nextInFocusChain(), form->RadioButton3);
+}
+
+TEST_F(WindowTest, ChoiceButtonsShareOneGroupAndAJapaneseFaceThatFits) {
+  for (QRadioButton* b : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
+    EXPECT_TRUE(b->autoExclusive());
+    EXPECT_EQ(b->parentWidget(), form->RadioButton1->parentWidget());
+    const QFontInfo info(b->font());
+    EXPECT_EQ(info.family(), Q("IPAPGothic")) << "a face with Japanese glyphs";
+    EXPECT_EQ(info.pixelSize(), 11);
+  }
+  // Every caption either family gives fits its button without being cut.
+  const struct {
+    QRadioButton* button;
+    std::vector<const char*> captions;
+  } fits[] = {
+      {form->RadioButton1, {"最大値と最小値", "角度(ラジアン)"}},
+      {form->RadioButton2, {"最大値のみ", "正弦", "余弦", "正接"}},
+      {form->RadioButton3, {"最小値のみ", "グラフ"}},
+  };
+  for (const auto& f : fits) {
+    for (const char* caption : f.captions) {
+      f.button->setText(Q(caption));
+      EXPECT_LE(f.button->sizeHint().width(), f.button->width()) << caption;
+      EXPECT_LE(f.button->sizeHint().height(), f.button->height() + 1) << caption;
+    }
+  }
+}
+
+TEST_F(WindowTest, MenuTreeHasItsCaptionsAndAccessKeys) {
+  auto titles = [](const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) out << a->text();
+    return out;
+  };
+  EXPECT_EQ(form->MainMenu1, form->menuBar());
+  EXPECT_EQ(form->MainMenu1->actions(),
+            (QList<QAction*>{form->N1->menuAction(), form->S1->menuAction()}));
+  EXPECT_EQ(form->N1->title(), Q("\u3000２次関数の最大・最小(&P)\u3000"));
+  EXPECT_EQ(form->S1->title(), Q("\u3000三角関数のグラフ(&S)"));
+  EXPECT_EQ(form->N1->actions(), (QList<QAction*>{form->N11->menuAction(), form->N21->menuAction(),
+                                                  form->N31->menuAction()}));
+  EXPECT_EQ(titles(form->N1->actions()),
+            (QStringList{Q("範囲固定・グラフ移動(&1)"), Q("グラフ固定・範囲の幅が変化(&2)"),
+                         Q("グラフ固定・範囲の位置が移動(&3)")}));
+  EXPECT_EQ(form->N11->actions(), (QList<QAction*>{form->D1, form->U1}));
+  EXPECT_EQ(form->N21->actions(), (QList<QAction*>{form->D2, form->U2}));
+  EXPECT_EQ(form->N31->actions(), (QList<QAction*>{form->D3, form->U3}));
+  for (QAction* d : {form->D1, form->D2, form->D3}) EXPECT_EQ(d->text(), Q("下に凸(&D)"));
+  for (QAction* u : {form->U1, form->U2, form->U3}) EXPECT_EQ(u->text(), Q("上に凸(&U)"));
+  EXPECT_EQ(form->S1->actions(), (QList<QAction*>{form->S2, form->C1, form->T1}));
+  EXPECT_EQ(titles(form->S1->actions()),
+            (QStringList{Q("正弦（ＳＩＮ）(&S)"), Q("余弦（ＣＯＳ）(&C)"), Q("正接（ＴＡＮ）(&T)")}));
+
+  EXPECT_EQ(QKeySequence::mnemonic(form->N1->title()), QKeySequence(Qt::ALT | Qt::Key_P));
+  EXPECT_EQ(QKeySequence::mnemonic(form->S1->title()), QKeySequence(Qt::ALT | Qt::Key_S));
+  EXPECT_EQ(QKeySequence::mnemonic(form->N31->title()), QKeySequence(Qt::ALT | Qt::Key_3));
+  EXPECT_EQ(QKeySequence::mnemonic(form->C1->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+}
+
+// ---- Menu commands ----
+
+struct CommandCase {
+  const char* name;
+  QAction* TForm1::*item;
+  int viewMode;
+  std::vector<const char*> captions;
+  int checked;
+  bool hint;
+};
+
+class MenuCommandTest : public WindowTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(MenuCommandTest, RelabelsChecksDrawsAndSetsTheHint) {
+  const CommandCase& c = GetParam();
+  form->RadioButton2->click();  // the command resets the choice whatever it was
+  (form.get()->*c.item)->trigger();
+
+  EXPECT_EQ(form->Logic().State().ViewMode, c.viewMode);
+  const QRadioButton* buttons[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(buttons[i]->text(), Q(c.captions[static_cast<std::size_t>(i)])) << i;
+    EXPECT_EQ(buttons[i]->isChecked(), i == c.checked) << i;
+  }
+  EXPECT_EQ(form->Logic().State().ShowChoice, c.checked);
+  EXPECT_EQ(form->Image1->toolTip(), c.hint ? Q(FormLogic::kHintText) : QString());
+  ASSERT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{100, 10}}));
+  ASSERT_TRUE(form->Image1->HasSurface());
+  EXPECT_EQ(form->Image1->Surface().Image(), Expected(100, 10));
+  EXPECT_TRUE(reporter.reports.empty());
+}
+
+const std::vector<const char*> kQuadratic = {"最大値と最小値", "最大値のみ", "最小値のみ"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuCommandTest,
+    ::testing::Values(
+        CommandCase{"D1", &TForm1::D1, 11, kQuadratic, 0, true},
+        CommandCase{"U1", &TForm1::U1, 12, kQuadratic, 0, true},
+        CommandCase{"D2", &TForm1::D2, 21, kQuadratic, 0, true},
+        CommandCase{"U2", &TForm1::U2, 22, kQuadratic, 0, true},
+        CommandCase{"D3", &TForm1::D3, 31, kQuadratic, 0, true},
+        CommandCase{"U3", &TForm1::U3, 32, kQuadratic, 0, true},
+        CommandCase{"S2", &TForm1::S2, 100, {"角度(ラジアン)", "正弦", "グラフ"}, 2, false},
+        CommandCase{"C1", &TForm1::C1, 200, {"角度(ラジアン)", "余弦", "グラフ"}, 2, false},
+        CommandCase{"T1", &TForm1::T1, 300, {"角度(ラジアン)", "正接", "グラフ"}, 2, false}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TrigCommandThenQuadraticTurnsTheHintOffAndOn) {
+  form->D1->trigger();
+  EXPECT_FALSE(form->Image1->toolTip().isEmpty());
+  form->S2->trigger();
+  EXPECT_TRUE(form->Image1->toolTip().isEmpty());
+  form->U3->trigger();
+  EXPECT_EQ(form->Image1->toolTip(), Q(FormLogic::kHintText));
+}
+
+TEST_F(WindowTest, TheSameTrigCommandTwiceLeavesTheCheckWhereItIs) {
+  form->T1->trigger();
+  form->checks.clear();
+  form->T1->trigger();
+  EXPECT_TRUE(form->checks.empty()) << "RadioButton3's handler ran again";
+  EXPECT_TRUE(form->RadioButton3->isChecked());
+  EXPECT_EQ(form->Logic().State().ShowChoice, 2);
+}
+
+// ---- Choice buttons ----
+
+TEST_F(WindowTest, UserClickRunsTheHandlerOnceAndDrawsNothing) {
+  form->RadioButton2->click();
+  EXPECT_EQ(form->checks, (std::vector<int>{1}));
+  EXPECT_EQ(form->Logic().State().ShowChoice, 1);
+  EXPECT_TRUE(form->RadioButton2->isChecked());
+  EXPECT_FALSE(form->RadioButton1->isChecked());
+  EXPECT_TRUE(form->redraws.empty());
+  EXPECT_FALSE(form->Image1->HasSurface());
+
+  // A click on the checked button changes nothing at all.
+  form->RadioButton2->click();
+  EXPECT_EQ(form->checks, (std::vector<int>{1}));
+  EXPECT_EQ(form->Logic().State().ShowChoice, 1);
+
+  // Checking from code follows the same rule.
+  form->RadioButton3->setChecked(true);
+  EXPECT_EQ(form->checks, (std::vector<int>{1, 2}));
+  EXPECT_EQ(form->Logic().State().ShowChoice, 2);
+}
+
+TEST_F(WindowTest, ChoiceShowsAtTheNextMovementNotBefore) {
+  form->D1->trigger();
+  Move(QPointF(200, 300));
+  const QImage both = form->Image1->Surface().Image();
+  form->RadioButton3->click();  // minimum only
+  EXPECT_EQ(form->Image1->Surface().Image(), both) << "a choice click redraws nothing";
+  Move(QPointF(200, 300));
+  EXPECT_EQ(form->Image1->Surface().Image(), Expected(200, 300));
+  EXPECT_EQ(form->Logic().State().ShowChoice, 2);
+}
+
+// ---- Pointer input ----
+
+TEST_F(WindowTest, FirstMovementBeforeAnyCommandTurnsTheAreaWhite) {
+  EXPECT_FALSE(form->Image1->HasSurface());
+  Move(QPointF(5, 6));
+  ASSERT_TRUE(form->Image1->HasSurface());
+  const QImage& image = form->Image1->Surface().Image();
+  EXPECT_EQ(image.size(), QSize(730, 600));
+  EXPECT_EQ(image.format(), QImage::Format_RGB32);
+  QImage white(730, 600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  EXPECT_EQ(image, white);
+  Move(QPointF(600, 500));
+  EXPECT_EQ(form->Image1->Surface().Image(), white);
+  EXPECT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{5, 6}, {600, 500}}));
+}
+
+TEST_F(WindowTest, MovementsRedrawForThePositionAsDelivered) {
+  form->D2->trigger();
+  form->redraws.clear();
+  const struct {
+    QPointF at;
+    int X;
+    int Y;
+  } moves[] = {
+      {QPointF(300, 200), 300, 200},
+      {QPointF(-20, 700), -20, 700},     // captured outside the area
+      {QPointF(10.75, -0.5), 10, -1},    // the pixel that holds the point
+      {QPointF(3e10, -3e10), INT_MAX, INT_MIN},
+  };
+  for (const auto& m : moves) {
+    Move(m.at);
+    ASSERT_FALSE(form->redraws.empty());
+    EXPECT_EQ(form->redraws.back(), std::make_pair(m.X, m.Y));
+    EXPECT_EQ(form->Image1->Surface().Image(), Expected(m.X, m.Y)) << m.X << ", " << m.Y;
+  }
+  EXPECT_EQ(form->redraws.size(), std::size(moves));
+}
+
+struct ReleaseCase {
+  const char* name;
+  QAction* TForm1::*item;
+  Qt::MouseButton button;
+  double x;
+  int rangeParam;
+};
+
+class ReleaseTest : public WindowTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(ReleaseTest, StoresTheRangeAndDoesNotRedraw) {
+  const ReleaseCase& c = GetParam();
+  if (c.item) (form.get()->*c.item)->trigger();
+  form->redraws.clear();
+  SendMouse(QEvent::MouseButtonPress, QPointF(c.x, 40), c.button, c.button);
+  Release(QPointF(c.x, 40), c.button);
+  EXPECT_EQ(form->Logic().State().RangeParam, c.rangeParam);
+  EXPECT_TRUE(form->redraws.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReleaseTest,
+    ::testing::Values(ReleaseCase{"Mode1Right", &TForm1::D1, Qt::RightButton, 700, 30},
+                      ReleaseCase{"Mode1Left", &TForm1::U1, Qt::LeftButton, 364, 364},
+                      ReleaseCase{"Mode2Middle", &TForm1::D2, Qt::MiddleButton, 500, 500},
+                      ReleaseCase{"Mode2Outside", &TForm1::U2, Qt::LeftButton, -20, -20},
+                      ReleaseCase{"Mode3Outside", &TForm1::D3, Qt::LeftButton, -20, 385},
+                      ReleaseCase{"Mode3Right", &TForm1::U3, Qt::RightButton, 729, 364},
+                      // No quadratic view: the start value 0 stays.
+                      ReleaseCase{"Sine", &TForm1::S2, Qt::LeftButton, 10, 0},
+                      ReleaseCase{"BeforeAnyCommand", nullptr, Qt::RightButton, 10, 0}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// ---- Failures inside handlers ----
+
+TEST_F(WindowTest, FailingRedrawIsShownAndTheProgramGoesOn) {
+  form->failure = [] { throw std::runtime_error("描画できません"); };
+  form->D1->trigger();
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0].parent, form.get());
+  EXPECT_EQ(reporter.reports[0].title, Q("window_tests"));
+  EXPECT_EQ(reporter.reports[0].message, Q("描画できません."));
+  EXPECT_EQ(form->Logic().State().ViewMode, 11) << "the command's state changes stay";
+
+  Move(QPointF(1, 2));
+  ASSERT_EQ(reporter.reports.size(), 2u);
+
+  form->failure = [] { throw 42; };  // not an exception class at all: an empty box
+  form->U1->trigger();
+  ASSERT_EQ(reporter.reports.size(), 3u);
+  EXPECT_EQ(reporter.reports[2].message, QString());
+
+  form->failure = nullptr;
+  Move(QPointF(300, 20));
+  EXPECT_EQ(reporter.reports.size(), 3u);
+  EXPECT_EQ(form->Image1->Surface().Image(), Expected(300, 20));
+}
+
+TEST_F(WindowTest, FailingChoiceHandlerIsShown) {
+  // A check that moves runs the handler; the host side failing there is caught the same way.
+  class Failing final : public TForm1 {
+   public:
+    Failing() : TForm1(nullptr, kAssets) {}
+    void ShowChoiceChecked(int) override { throw std::logic_error("check failed "); }
+  } failing;
+  failing.RadioButton3->click();
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0].message, Q("check failed ")) << "ends in a space: no full stop";
+}
+
+TEST(FailureReportTest, FullStopIsAddedAfterCharactersAboveIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"", ""},
+      {"ビットマップイメージが不正です", "ビットマップイメージが不正です."},
+      {"ビットマップイメージが不正です.", "ビットマップイメージが不正です."},
+      {"ファイル /x/Pai16.bmp は開けません。 No such file or directory ",
+       "ファイル /x/Pai16.bmp は開けません。 No such file or directory "},
+      {"minus-", "minus-"},  // '-' comes before '.'
+      {"slash/", "slash/."},  // '/' comes after it
+      {"1", "1."},
+      {"終了。", "終了。."},
+      {"\n", "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayedMessage(Q(c.message)), Q(c.shown)) << c.message;
+}
+
+TEST(FailureReportTest, GuardShowsWhatEscapesAndSwallowsIt) {
+  RecordingReporter reporter;
+  FailureReporter* previous = SetFailureReporter(&reporter);
+  bool after = false;
+  RunGuarded(nullptr, [] { throw std::out_of_range("out of range"); });
+  RunGuarded(nullptr, [] { throw "text"; });
+  RunGuarded(nullptr, [&] { after = true; });
+  SetFailureReporter(previous);
+  EXPECT_TRUE(after);
+  ASSERT_EQ(reporter.reports.size(), 2u);
+  EXPECT_EQ(reporter.reports[0].message, Q("out of range."));
+  EXPECT_EQ(reporter.reports[0].title, Q("window_tests"));
+  EXPECT_EQ(reporter.reports[1].message, QString());
+}
+
+// ---- Construction ----
+
+TEST(StartupTest, MissingPictureAbandonsTheWindowAndClearsForm1) {
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  try {
+    TForm1 form(nullptr, empty.path().toStdString());
+    FAIL() << "constructed without the picture";
+  } catch (const StartupError& e) {
+    EXPECT_EQ(std::string(e.what()), "ファイル " + empty.path().toStdString() +
+                                         "/Pai16.bmp は開けません。 No such file or directory ");
+  }
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+              std::none_of(QApplication::topLevelWidgets().begin(),
+                           QApplication::topLevelWidgets().end(),
+                           [](QWidget* w) { return qobject_cast<TForm1*>(w) != nullptr; }));
+}
+
+TEST(StartupTest, Form1FollowsTheWindowsLife) {
+  {
+    TForm1 form(nullptr, kAssets);
+    EXPECT_EQ(Form1, &form);
+  }
+  EXPECT_EQ(Form1, nullptr);
+}
+
+}  // namespace
+}  // namespace kansu
