@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "canvas/pixel.h"
 #include "canvas/raster_ellipse.h"
@@ -15,6 +20,26 @@ constexpr std::uint32_t Pack(Color c) {
   return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
 }
 constexpr std::uint32_t kBlack = Pack(colors::Black);
+
+// Sets n pixels. std::fill on 32-bit values is not vectorised at -O2 and fills the surface six
+// times slower than 16-byte stores; a full-surface fill is the floor of every redraw.
+inline void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (; (reinterpret_cast<std::uintptr_t>(p + i) & 15) != 0; ++i) p[i] = color;
+    const __m128i v = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 16 <= n; i += 16) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 8), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 12), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+  }
+#endif
+  for (; i < n; ++i) p[i] = color;  // short spans, and the tail
+}
 
 }  // namespace
 
@@ -36,14 +61,22 @@ void RasterCanvas::SetPenColor(Color c) { pen_ = Pack(c); }
 
 void RasterCanvas::SetPenWidth(int width) {
   penWidth_ = std::clamp(width, 1, kMaxPenWidth);
-  if (penWidth_ >= 2 && (!disc_ || disc_->Width() != penWidth_)) {
-    disc_ = std::make_unique<raster::PenDisc>(penWidth_);
-    // Every row a footprint can reach from a path point whose footprint touches the surface.
-    spanPad_ = disc_->Bottom() - disc_->Top();
-    const std::size_t rows = static_cast<std::size_t>(height_) + 2 * static_cast<std::size_t>(spanPad_);
-    spanLeft_.assign(rows, INT_MAX);
-    spanRight_.assign(rows, INT_MIN);
+  if (penWidth_ < 2 || (disc_ && disc_->Width() == penWidth_)) return;
+  if (discs_.size() <= static_cast<std::size_t>(penWidth_)) discs_.resize(static_cast<std::size_t>(penWidth_) + 1);
+  auto& disc = discs_[static_cast<std::size_t>(penWidth_)];
+  if (!disc) {
+    disc = std::make_unique<raster::PenDisc>(penWidth_);
+    // Room for every row a footprint can reach from a path point whose footprint touches the
+    // surface.
+    const int pad = disc->Bottom() - disc->Top();
+    if (pad > spanPad_) {
+      spanPad_ = pad;
+      const std::size_t rows = static_cast<std::size_t>(height_) + 2 * static_cast<std::size_t>(spanPad_);
+      spanLeft_.assign(rows, INT_MAX);
+      spanRight_.assign(rows, INT_MIN);
+    }
   }
+  disc_ = disc.get();
 }
 
 void RasterCanvas::SetBrushColor(Color c) { brush_ = Pack(c); }
@@ -64,9 +97,8 @@ void RasterCanvas::LineTo(int x, int y) {
   curY_ = y;
 }
 
-void RasterCanvas::FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) {
-  std::uint32_t* p = bits + y * stride_ + x0;
-  std::fill(p, p + (x1 - x0 + 1), color);
+inline void RasterCanvas::FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) const {
+  FillPixels(bits + y * stride_ + x0, static_cast<std::size_t>(x1 - x0 + 1), color);
 }
 
 void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b,
@@ -78,7 +110,7 @@ void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, s
   if (r <= l || b <= t) return;
   std::uint32_t* bits = Bits();
   if (l == 0 && r == width_ && stride_ == width_) {  // whole rows, contiguous: one run
-    std::fill(bits + t * stride_, bits + b * stride_, color);
+    FillPixels(bits + t * stride_, static_cast<std::size_t>((b - t) * stride_), color);
     return;
   }
   for (auto y = static_cast<int>(t); y < b; ++y) FillSpan(bits, y, static_cast<int>(l), static_cast<int>(r - 1), color);
@@ -105,6 +137,39 @@ void RasterCanvas::ThinLine(int x0, int y0, int x1, int y1) {
   }
 }
 
+// Widens every row bound that the footprints of the run's points reach. kRows is the
+// footprint's row count when known at compile time (0: read it from the footprint).
+template <int kRows>
+void RasterCanvas::StampPath(const raster::LineRun& run, int& lastY) {
+  const raster::PenDisc& disc = *disc_;
+  const raster::PenDisc::Row* rows = disc.Rows().data();
+  const int rowCount = kRows > 0 ? kRows : static_cast<int>(disc.Rows().size());
+  int* const left = spanLeft_.data() + spanPad_ + disc.Top();
+  int* const right = spanRight_.data() + spanPad_ + disc.Top();
+  const bool xMajor = run.xMajor;
+  const int dxMajor = xMajor ? run.majorStep : 0, dyMajor = xMajor ? 0 : run.majorStep;
+  const int dxMinor = xMajor ? 0 : run.minorStep, dyMinor = xMajor ? run.minorStep : 0;
+  int x = run.x, y = run.y;
+  std::int64_t err = run.err;
+  for (std::int64_t n = run.count; n > 0; --n) {
+    int* l = left + y;
+    int* r = right + y;
+    for (int k = 0; k < rowCount; ++k) {
+      l[k] = std::min(l[k], x + rows[k].left);
+      r[k] = std::max(r[k], x + rows[k].right);
+    }
+    lastY = y;
+    x += dxMajor;
+    y += dyMajor;
+    err += run.errStep;
+    if (err >= run.errWrap) {
+      err -= run.errWrap;
+      x += dxMinor;
+      y += dyMinor;
+    }
+  }
+}
+
 void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
   const raster::PenDisc& disc = *disc_;
   // Path points whose footprint touches the surface.
@@ -115,105 +180,78 @@ void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
   // Merge the footprints into one span per row: along one segment the footprints of
   // neighbouring points overlap or touch in every row they share, so the union of a row is
   // a single run from its leftmost to its rightmost pixel.
-  const raster::PenDisc::Row* rows = disc.Rows().data();
-  const int rowCount = static_cast<int>(disc.Rows().size());
-  int* left = spanLeft_.data() + spanPad_ + disc.Top();
-  int* right = spanRight_.data() + spanPad_ + disc.Top();
-  int x = run->x, y = run->y;
-  const int firstY = y;
-  int lastY = y;
-  std::int64_t err = run->err;
-  const bool xMajor = run->xMajor;
-  const int dxMajor = xMajor ? run->majorStep : 0, dyMajor = xMajor ? 0 : run->majorStep;
-  const int dxMinor = xMajor ? 0 : run->minorStep, dyMinor = xMajor ? run->minorStep : 0;
-  for (std::int64_t n = run->count; n > 0; --n) {
-    int* l = left + y;
-    int* r = right + y;
-    for (int k = 0; k < rowCount; ++k) {
-      l[k] = std::min(l[k], x + rows[k].left);
-      r[k] = std::max(r[k], x + rows[k].right);
-    }
-    lastY = y;
-    x += dxMajor;
-    y += dyMajor;
-    err += run->errStep;
-    if (err >= run->errWrap) {
-      err -= run->errWrap;
-      x += dxMinor;
-      y += dyMinor;
-    }
+  int lastY = run->y;
+  switch (disc.Rows().size()) {
+    case 2: StampPath<2>(*run, lastY); break;  // width 2
+    case 3: StampPath<3>(*run, lastY); break;  // width 3
+    case 4: StampPath<4>(*run, lastY); break;  // width 4
+    default: StampPath<0>(*run, lastY); break;
   }
 
   std::uint32_t* bits = Bits();
-  const int rowFirst = std::min(firstY, lastY) + disc.Top();
-  const int rowLast = std::max(firstY, lastY) + disc.Bottom();
+  const int rowFirst = std::min(run->y, lastY) + disc.Top();
+  const int rowLast = std::max(run->y, lastY) + disc.Bottom();
+  int* const left = spanLeft_.data() + spanPad_;
+  int* const right = spanRight_.data() + spanPad_;
   for (int row = rowFirst; row <= rowLast; ++row) {
-    int& l = spanLeft_[row + spanPad_];
-    int& r = spanRight_[row + spanPad_];
-    if (row >= 0 && row < height_ && l <= r) {
-      const int a = std::max(l, 0);
-      const int b = std::min(r, width_ - 1);
-      if (a <= b) FillSpan(bits, row, a, b, pen_);
-    }
-    l = INT_MAX;  // leave the table empty for the next line
-    r = INT_MIN;
+    const int l = std::max(left[row], 0);
+    const int r = std::min(right[row], width_ - 1);
+    if (l <= r && row >= 0 && row < height_) FillSpan(bits, row, l, r, pen_);
+    left[row] = INT_MAX;  // leave the table empty for the next line
+    right[row] = INT_MIN;
   }
 }
 
 void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const std::int64_t l = x1, t = y1, r = x2, b = y2;
   if (r <= l || b <= t) return;
-  const raster::EllipseRows outer(l, t, r, b);
-  const std::int64_t w = penWidth_;
-  const raster::EllipseRows inner(l + w, t + w, r - w, b - w);
-
   const std::int64_t rowFirst = std::max<std::int64_t>(t, 0);
   const std::int64_t rowLast = std::min<std::int64_t>(b, height_) - 1;
-  if (rowFirst > rowLast) return;
-  std::uint32_t* bits = Bits();
+  if (rowFirst > rowLast || r <= 0 || l >= width_) return;
 
-  struct Span {
-    bool any;
-    std::int64_t first, last;
-  };
-  auto spanOf = [&](std::int64_t y) {
-    Span s{};
-    s.any = outer.Span(y, s.first, s.last);
-    return s;
-  };
+  // The shape depends only on the box's size and the pen width: boxes of moderate size are
+  // rasterised once, relative to their corner (the unit circle and the angle marker repeat on
+  // every redraw). Others are rasterised for their visible rows only.
+  const std::vector<raster::OutlinedRow>* rows = nullptr;
+  std::int64_t dx = 0, firstIndex = 0;
+  constexpr std::int64_t kCachedSize = 2048;
+  if (r - l <= kCachedSize && b - t <= kCachedSize) {
+    EllipseShape* shape = nullptr;
+    for (EllipseShape& s : ellipseShapes_) {
+      if (s.width == r - l && s.height == b - t && s.penWidth == penWidth_) shape = &s;
+    }
+    if (!shape) {
+      if (ellipseShapes_.size() >= 8) ellipseShapes_.erase(ellipseShapes_.begin());
+      shape = &ellipseShapes_.emplace_back();
+      shape->width = r - l;
+      shape->height = b - t;
+      shape->penWidth = penWidth_;
+      raster::OutlineEllipseRows(0, 0, r - l, b - t, penWidth_, 0, b - t - 1, shape->rows);
+    }
+    rows = &shape->rows;
+    dx = l;
+    firstIndex = rowFirst - t;
+  } else {
+    raster::OutlineEllipseRows(l, t, r, b, penWidth_, rowFirst, rowLast, ellipseScratch_);
+    rows = &ellipseScratch_;
+  }
+
+  std::uint32_t* bits = Bits();
   auto fill = [&](std::int64_t y, std::int64_t a, std::int64_t c, std::uint32_t color) {
-    a = std::max<std::int64_t>(a, 0);
-    c = std::min<std::int64_t>(c, width_ - 1);
+    a = std::max<std::int64_t>(a + dx, 0);
+    c = std::min<std::int64_t>(c + dx, width_ - 1);
     if (a <= c) FillSpan(bits, static_cast<int>(y), static_cast<int>(a), static_cast<int>(c), color);
   };
-
-  Span above = spanOf(rowFirst - 1);
-  Span here = spanOf(rowFirst);
   for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
-    const Span below = spanOf(y + 1);
-    if (here.any) {
-      // The interior: pixels whose four side neighbours are all inside the shape (so the outline
-      // is closed), and for wider pens also inside the shrunk ellipse.
-      std::int64_t a = here.first + 1, c = here.last - 1;
-      if (above.any) a = std::max(a, above.first), c = std::min(c, above.last);
-      else c = a - 1;
-      if (below.any) a = std::max(a, below.first), c = std::min(c, below.last);
-      else c = a - 1;
-      if (w >= 2) {
-        std::int64_t ia, ic;
-        if (inner.Span(y, ia, ic)) a = std::max(a, ia), c = std::min(c, ic);
-        else c = a - 1;
-      }
-      if (a <= c) {
-        fill(y, here.first, a - 1, pen_);
-        fill(y, a, c, brush_);
-        fill(y, c + 1, here.last, pen_);
-      } else {
-        fill(y, here.first, here.last, pen_);
-      }
+    const raster::OutlinedRow& row = (*rows)[static_cast<std::size_t>(firstIndex + (y - rowFirst))];
+    if (!row.any) continue;
+    if (row.interiorFirst <= row.interiorLast) {
+      fill(y, row.first, row.interiorFirst - 1, pen_);
+      fill(y, row.interiorFirst, row.interiorLast, brush_);
+      fill(y, row.interiorLast + 1, row.last, pen_);
+    } else {
+      fill(y, row.first, row.last, pen_);
     }
-    above = here;
-    here = below;
   }
 }
 

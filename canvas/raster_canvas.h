@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/raster_ellipse.h"
+#include "canvas/raster_line.h"
 #include "canvas/raster_pen.h"
 #include "canvas/raster_text.h"
 
@@ -71,11 +73,13 @@ class RasterCanvas final : public Canvas {
   // through that copy.
   std::uint32_t* Bits();
   // Fills columns [x0, x1] of row y with a colour; callers must clip.
-  void FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color);
+  void FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) const;
   // Fills the rectangle [l, r) x [t, b), clipped here.
   void FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::uint32_t color);
   void ThinLine(int x0, int y0, int x1, int y1);
   void WideLine(int x0, int y0, int x1, int y1);
+  template <int kRows>
+  void StampPath(const raster::LineRun& run, int& lastY);
 
   QImage image_;
   int width_;
@@ -89,11 +93,23 @@ class RasterCanvas final : public Canvas {
   int curX_ = 0;
   int curY_ = 0;
 
-  std::unique_ptr<raster::PenDisc> disc_;  // footprint of the current pen width (>= 2)
-  // Per-row span bounds of a wide line, indexed by row + spanPad_ (room for the footprint).
+  // Footprints by pen width, made on first use; disc_ is the current pen's (width >= 2).
+  std::vector<std::unique_ptr<raster::PenDisc>> discs_;
+  const raster::PenDisc* disc_ = nullptr;
+  // Per-row span bounds of a wide line, indexed by row + spanPad_ (room for the largest footprint
+  // used so far). Between lines every entry is empty (left INT_MAX, right INT_MIN).
   std::vector<int> spanLeft_;
   std::vector<int> spanRight_;
   int spanPad_ = 0;
+  // Outlined ellipse shapes by box size and pen width, relative to the box's corner.
+  struct EllipseShape {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int penWidth = 0;
+    std::vector<raster::OutlinedRow> rows;
+  };
+  std::vector<EllipseShape> ellipseShapes_;
+  std::vector<raster::OutlinedRow> ellipseScratch_;
   raster::TextRenderer text_;
 };
 

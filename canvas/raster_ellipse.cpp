@@ -1,5 +1,6 @@
 #include "canvas/raster_ellipse.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kansu::raster {
@@ -39,6 +40,53 @@ bool EllipseRows::Span(std::int64_t y, std::int64_t& first, std::int64_t& last) 
   first = (twiceMiddle - u) / 2;
   last = (twiceMiddle + u) / 2;
   return true;
+}
+
+void OutlineEllipseRows(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                        int penWidth, std::int64_t rowFirst, std::int64_t rowLast, std::vector<OutlinedRow>& out) {
+  out.clear();
+  if (rowFirst > rowLast) return;
+  const EllipseRows outer(left, top, right, bottom);
+  const std::int64_t w = std::max(penWidth, 1);
+  const EllipseRows inner(left + w, top + w, right - w, bottom - w);
+
+  struct Span {
+    bool any;
+    std::int64_t first, last;
+  };
+  auto spanOf = [&](std::int64_t y) {
+    Span s{};
+    s.any = outer.Span(y, s.first, s.last);
+    return s;
+  };
+  Span above = spanOf(rowFirst - 1);
+  Span here = spanOf(rowFirst);
+  for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
+    const Span below = spanOf(y + 1);
+    OutlinedRow row;
+    if (here.any) {
+      row.any = true;
+      row.first = here.first;
+      row.last = here.last;
+      // The interior: pixels whose four side neighbours all lie inside the shape...
+      std::int64_t a = here.first + 1, c = here.last - 1;
+      if (above.any) a = std::max(a, above.first), c = std::min(c, above.last);
+      else c = a - 1;
+      if (below.any) a = std::max(a, below.first), c = std::min(c, below.last);
+      else c = a - 1;
+      // ...and, for wider pens, inside the shrunk ellipse.
+      if (w >= 2) {
+        std::int64_t ia, ic;
+        if (inner.Span(y, ia, ic)) a = std::max(a, ia), c = std::min(c, ic);
+        else c = a - 1;
+      }
+      row.interiorFirst = a;
+      row.interiorLast = c;
+    }
+    out.push_back(row);
+    above = here;
+    here = below;
+  }
 }
 
 }  // namespace kansu::raster

@@ -60,6 +60,21 @@ std::optional<LineRun> ClipLine(int x0, int y0, int x1, int y1, bool includeEnd,
   const std::int64_t major0 = run.xMajor ? x0 : y0;
   const std::int64_t minor0 = run.xMajor ? y0 : x0;
 
+  // The whole segment's bounding box decides most lines without any division: wholly outside,
+  // or wholly inside (then the run is the whole path, starting at m(0) = 0 with remainder dMajor).
+  const std::int64_t minX = std::min(x0, x1), maxX = std::max(x0, x1);
+  const std::int64_t minY = std::min(y0, y1), maxY = std::max(y0, y1);
+  if (maxX < box.left || minX > box.right || maxY < box.top || minY > box.bottom) return std::nullopt;
+  if (minX >= box.left && maxX <= box.right && minY >= box.top && maxY <= box.bottom) {
+    run.count = lastStep + 1;
+    run.x = x0;
+    run.y = y0;
+    run.err = dMajor;
+    run.errStep = 2 * dMinor;
+    run.errWrap = 2 * dMajor;
+    return run;
+  }
+
   // Steps whose major coordinate is inside the box.
   i128 first = 0, last = lastStep;
   i128 f, l;

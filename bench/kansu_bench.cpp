@@ -1,0 +1,162 @@
+// kansu-bench: the cost of one full redraw of every view on the real surface, against the
+// floor of one full-surface fill.
+//
+//   kansu-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// BM_Floor fills the whole 730 x 600 RasterCanvas once. BM_DrawView/<view>/<case> runs one
+// DrawView, as a pointer movement does, with the view state each menu command sets. Every
+// benchmark reports `x_floor`: its time per redraw divided by the floor, which is measured once
+// at start-up (thread CPU time, as the benchmarks' own times are).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/draw_view.h"
+#include "app/view_state.h"
+#include "canvas/color.h"
+#include "canvas/pixel_buffer.h"
+#include "canvas/raster_canvas.h"
+
+namespace {
+
+using kansu::DrawView;
+using kansu::PixelBuffer;
+using kansu::RasterCanvas;
+using kansu::ViewState;
+
+double floorSeconds = 0;  // one full-surface fill, measured at start-up
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void FullFill(RasterCanvas& canvas) {
+  canvas.SetBrushColor(kansu::colors::Navy);
+  canvas.FillRect({0, 0, RasterCanvas::kDefaultWidth, RasterCanvas::kDefaultHeight});
+}
+
+// The median of 31 batches of 200 fills.
+double MeasureFloor() {
+  RasterCanvas canvas;
+  for (int i = 0; i < 200; ++i) FullFill(canvas);  // warm up
+  std::vector<double> batches;
+  for (int b = 0; b < 31; ++b) {
+    const double start = ThreadSeconds();
+    for (int i = 0; i < 200; ++i) {
+      FullFill(canvas);
+      benchmark::ClobberMemory();
+    }
+    batches.push_back((ThreadSeconds() - start) / 200);
+  }
+  std::nth_element(batches.begin(), batches.begin() + 15, batches.end());
+  return batches[15];
+}
+
+// Reports x_floor, the thread CPU time per iteration since `start` over the floor.
+void ReportFloorRatio(benchmark::State& state, double start) {
+  const double perIteration = (ThreadSeconds() - start) / static_cast<double>(state.iterations());
+  state.counters["x_floor"] = perIteration / floorSeconds;
+}
+
+// A 16 x 16 white picture with a few black pixels, standing in for the pi picture.
+PixelBuffer PiPicture() {
+  PixelBuffer pi(16, 16);
+  for (int x = 2; x < 14; ++x) pi.Set(x, 2, kansu::colors::Black);
+  for (int y = 2; y < 11; ++y) pi.Set(5, y, kansu::colors::Black), pi.Set(10, y, kansu::colors::Black);
+  return pi;
+}
+
+void BM_Floor(benchmark::State& state) {
+  RasterCanvas canvas;
+  const double start = ThreadSeconds();
+  for (auto _ : state) {
+    FullFill(canvas);
+    benchmark::ClobberMemory();
+  }
+  ReportFloorRatio(state, start);
+}
+BENCHMARK(BM_Floor);
+
+void DrawViewBench(benchmark::State& state, ViewState view, int X, int Y) {
+  RasterCanvas canvas;
+  const PixelBuffer pi = PiPicture();
+  DrawView(view, X, Y, canvas, pi);  // first redraw: renders and caches the texts
+  const double start = ThreadSeconds();
+  for (auto _ : state) {
+    DrawView(view, X, Y, canvas, pi);
+    benchmark::ClobberMemory();
+  }
+  ReportFloorRatio(state, start);
+}
+
+// The state each quadratic menu command leaves (ShowChoice 0).
+ViewState Quadratic(int viewMode, int rangeParam) {
+  ViewState s;
+  s.ViewMode = viewMode;
+  s.ShowChoice = 0;
+  const bool convexDown = viewMode % 10 == 1;
+  s.CurveA = convexDown ? s.BaseA : -s.BaseA;
+  s.VertexY = convexDown ? 550 : 50;
+  s.RangeParam = rangeParam;
+  return s;
+}
+
+ViewState Trig(int viewMode, int showChoice) {
+  ViewState s;
+  s.ViewMode = viewMode;
+  s.ShowChoice = showChoice;
+  return s;
+}
+
+void RegisterViews() {
+  struct QuadraticCase {
+    int viewMode;
+    int rangeParam;  // the command's start value
+  };
+  for (const QuadraticCase q : {QuadraticCase{11, 280}, {12, 285}, {21, 285}, {22, 280}, {31, 130}, {32, 130}}) {
+    const std::string view = std::to_string(q.viewMode);
+    benchmark::RegisterBenchmark(("BM_DrawView/" + view + "/x365").c_str(), DrawViewBench,
+                                 Quadratic(q.viewMode, q.rangeParam), 365, 300);
+  }
+  // The heaviest quadratic frames: range [0, 730], the whole curve red and the band full width.
+  for (const int viewMode : {11, 12}) {
+    benchmark::RegisterBenchmark(("BM_DrawView/" + std::to_string(viewMode) + "/range0-730").c_str(),
+                                 DrawViewBench, Quadratic(viewMode, 0), 365, 300);
+  }
+
+  struct TrigCase {
+    int viewMode;
+    const char* name;
+  };
+  for (const TrigCase t : {TrigCase{100, "sine"}, {200, "cosine"}, {300, "tangent"}}) {
+    for (int choice = 0; choice <= 2; ++choice) {
+      const std::string prefix = std::string("BM_DrawView/") + t.name + "/choice" + std::to_string(choice);
+      // A typical pointer (first quadrant) and the longest picture (the angle just below 2 pi:
+      // the longest arc and curve, and for the tangent all four curve pieces).
+      benchmark::RegisterBenchmark((prefix + "_150_250").c_str(), DrawViewBench, Trig(t.viewMode, choice), 150, 250);
+      benchmark::RegisterBenchmark((prefix + "_729_301").c_str(), DrawViewBench, Trig(t.viewMode, choice), 729, 301);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // text needs it
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  floorSeconds = MeasureFloor();
+  RegisterViews();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
