@@ -1,17 +1,23 @@
 // The program itself, started as users start it, on Qt's offscreen platform: there nobody can
 // answer an error box, so the program writes the box's text to standard error instead.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "app/window/failure_report.h"
+#include "app/window/program.h"
+#include "app/window/tform1.h"
 
 namespace {
 
@@ -73,6 +79,66 @@ TEST(ProgramTest, WithThePictureItStartsAndKeepsRunning) {
   const ProgramRun r = StartProgram(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"), 1500);
   EXPECT_FALSE(r.finished) << "ended with " << r.exitCode << ": "
                            << r.errorLines.join('\n').toStdString();
+}
+
+// ---- The same start-up in this process, where the box can be watched ----
+
+class RecordingReporter final : public kansu::FailureReporter {
+ public:
+  void Report(QWidget*, const QString& title, const QString& message) override {
+    reports.push_back(title + "|" + message);
+  }
+  QStringList reports;
+};
+
+// Runs the program's start-up and event loop with the current directory set to `folder`.
+class InProcess {
+ public:
+  explicit InProcess(const QString& folder) : previousDir_(QDir::currentPath()) {
+    previousReporter_ = kansu::SetFailureReporter(&reporter);
+    QDir::setCurrent(folder);
+  }
+  ~InProcess() {
+    QDir::setCurrent(previousDir_);
+    kansu::SetFailureReporter(previousReporter_);
+  }
+  RecordingReporter reporter;
+
+ private:
+  QString previousDir_;
+  kansu::FailureReporter* previousReporter_ = nullptr;
+};
+
+TEST(ProgramTest, ClosingTheWindowEndsTheProgramWithSuccess) {
+  InProcess run(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"));
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(kansu::Form1, nullptr);
+    shown = kansu::Form1->isVisible();
+    kansu::Form1->close();  // as the close box does
+  });
+  EXPECT_EQ(kansu::RunProgram(), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(kansu::Form1, nullptr) << "the window is gone with the program's end";
+  EXPECT_TRUE(run.reporter.reports.isEmpty());
+}
+
+TEST(ProgramTest, FailedStartShowsOneBoxAndNoWindow) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  InProcess run(folder.path());
+  // Should the window ever come up, close it so the loop cannot hang the suite.
+  QTimer::singleShot(0, [] {
+    if (kansu::Form1) kansu::Form1->close();
+  });
+  EXPECT_EQ(kansu::RunProgram(), 1);
+  EXPECT_EQ(kansu::Form1, nullptr);
+  const QString path = QDir(QDir(folder.path()).canonicalPath()).filePath("Pai16.bmp");
+  EXPECT_EQ(run.reporter.reports,
+            QStringList{"window_tests|ファイル " + path + " は開けません。 " +
+                        QString::fromLocal8Bit(std::strerror(ENOENT)) + " "});
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+  QApplication::processEvents();  // let the pending single shot run here, not in a later test
 }
 
 }  // namespace
