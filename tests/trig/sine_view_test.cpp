@@ -51,6 +51,8 @@ TEST(SineViewTest, AngleZeroShrinksTheArcToAPoint) {
   });
   EXPECT_EQ(ViewTrace(kSine, 0, 729, 300), expected);
   EXPECT_EQ(ViewTrace(kSine, 0, 101, 300), expected);
+  // The centre has no direction of its own; it is drawn as angle 0.
+  EXPECT_EQ(ViewTrace(kSine, 0, 100, 300), expected);
 }
 
 TEST(SineViewTest, ValueChoiceStandsAtTheExactAngle) {

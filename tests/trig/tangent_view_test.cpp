@@ -253,6 +253,18 @@ TEST(TangentViewTest, AngleZeroShrinksEverythingToPoints) {
   EXPECT_EQ(LastLines(view, 3), MarkerLines(176, 296, 185, 305));
 }
 
+TEST(TangentViewTest, FarAboveJustOutsideTheHoldTheSegmentsSaturate) {
+  // (110, INT_MIN): the angle lies a few billionths below pi/2 (above the short 1.570796), its
+  // tangent times 80 is beyond the int range, and the rows saturate instead of overflowing.
+  const Lines view = ViewTrace(kTangent, 1, 110, INT_MIN);
+  EXPECT_EQ(RedSegments(view), ExpectedRed(325, INT_MIN));
+  EXPECT_EQ(Construction(view), ExpectedConstruction(INT_MIN, 100, 220));
+  EXPECT_EQ(Dashes(view), ExpectedDashes(false));
+  // In the graph choice the angle is in the second range but short of piece B's start.
+  const Lines graph = ViewTrace(kTangent, 2, 110, INT_MIN);
+  EXPECT_EQ(Curve(graph), Concat({{"move_to 200 300"}, kPieceA, {"move_to 329 1898"}}));
+}
+
 TEST(TangentViewTest, AngleChoiceHeldBelow) {
   const Lines view = ViewTrace(kTangent, 0, 105, 400);
   ASSERT_EQ(Polyline(view, kArcStart).size(), 47u);
