@@ -54,6 +54,8 @@ RasterCanvas::RasterCanvas(int width, int height)
 }
 
 RasterCanvas::~RasterCanvas() = default;
+RasterCanvas::RasterCanvas(RasterCanvas&&) noexcept = default;
+RasterCanvas& RasterCanvas::operator=(RasterCanvas&&) noexcept = default;
 
 std::uint32_t* RasterCanvas::Bits() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
 

@@ -49,6 +49,10 @@ class RasterCanvas final : public Canvas {
   // Sizes below 1 give a 1 x 1 surface.
   explicit RasterCanvas(int width = kDefaultWidth, int height = kDefaultHeight);
   ~RasterCanvas() override;
+  RasterCanvas(const RasterCanvas&) = delete;
+  RasterCanvas& operator=(const RasterCanvas&) = delete;
+  RasterCanvas(RasterCanvas&&) noexcept;
+  RasterCanvas& operator=(RasterCanvas&&) noexcept;
 
   void SetPenColor(Color c) override;
   void SetPenWidth(int width) override;

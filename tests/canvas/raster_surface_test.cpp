@@ -1,0 +1,278 @@
+// Fills, single pixels, rectangle copies and text on the raster surface, and its safety for any
+// coordinates.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "canvas/raster_canvas.h"
+#include "canvas/raster_text.h"
+#include "raster_test_support.h"
+
+namespace kansu {
+namespace {
+
+using testing::FilledCanvas;
+using testing::PixelSet;
+using testing::PixelsNot;
+using testing::PixelsOf;
+
+struct RectCase {
+  Rect r;
+  int left, top, right, bottom;  // the filled pixels, right and bottom exclusive (empty: left == right)
+};
+
+TEST(RasterFill, RectanglesExcludeTheirRightAndBottomEdgesAndClip) {
+  const std::vector<RectCase> cases = {
+      {{10, 20, 30, 40}, 10, 20, 30, 40},
+      {{0, 0, 730, 600}, 0, 0, 730, 600},
+      {{10, 20, 11, 21}, 10, 20, 11, 21},
+      {{10, 20, 10, 40}, 0, 0, 0, 0},            // zero width
+      {{10, 20, 30, 20}, 0, 0, 0, 0},            // zero height
+      {{30, 20, 10, 40}, 0, 0, 0, 0},            // right < left: empty, not normalised
+      {{10, 40, 30, 20}, 0, 0, 0, 0},            // bottom < top
+      {{-5, -5, 5, 5}, 0, 0, 5, 5},
+      {{725, 595, INT_MAX, INT_MAX}, 725, 595, 730, 600},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0, 0, 730, 600},
+      {{INT_MAX, 0, INT_MIN, 600}, 0, 0, 0, 0},
+      {{730, 0, 800, 600}, 0, 0, 0, 0},
+      {{0, 600, 730, 601}, 0, 0, 0, 0},
+      {{100, 0, 270, 600}, 100, 0, 270, 600},    // the range band of a quadratic view
+  };
+  for (const RectCase& c : cases) {
+    RasterCanvas canvas = FilledCanvas(colors::Navy);
+    canvas.SetBrushColor(colors::Aqua);
+    canvas.FillRect(c.r);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 730; ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        ASSERT_EQ(canvas.PixelAt(x, y), inside ? colors::Aqua : colors::Navy)
+            << x << "," << y << " for " << c.r.left << " " << c.r.top << " " << c.r.right << " " << c.r.bottom;
+      }
+  }
+}
+
+TEST(RasterSurface, StartsWhiteAtTheGivenSize) {
+  const RasterCanvas canvas;
+  EXPECT_EQ(canvas.Width(), 730);
+  EXPECT_EQ(canvas.Height(), 600);
+  EXPECT_EQ(canvas.Image().format(), QImage::Format_RGB32);
+  EXPECT_EQ(PixelsOf(canvas, colors::White).size(), 730u * 600u);
+  const RasterCanvas small(16, 11);
+  EXPECT_EQ(small.Image().size(), QSize(16, 11));
+}
+
+TEST(RasterSurface, SetPixelSetsOnePixelAndIgnoresOutside) {
+  RasterCanvas canvas = FilledCanvas(colors::White);
+  canvas.SetPenColor(colors::Blue);
+  canvas.SetBrushColor(colors::Aqua);
+  canvas.SetPixel(100, 300, colors::Black);
+  canvas.SetPixel(0, 0, colors::Red);
+  canvas.SetPixel(729, 599, colors::Green);
+  for (const auto& [x, y] : std::vector<testing::Pixel>{{-1, 0}, {0, -1}, {730, 0}, {0, 600}, {INT_MIN, INT_MAX}, {INT_MAX, 5}})
+    canvas.SetPixel(x, y, colors::Navy);
+  EXPECT_EQ(PixelsNot(canvas, colors::White), (PixelSet{{100, 300}, {0, 0}, {729, 599}}));
+  EXPECT_EQ(canvas.PixelAt(100, 300), colors::Black);
+  EXPECT_EQ(canvas.PixelAt(0, 0), colors::Red);
+  EXPECT_EQ(canvas.PixelAt(729, 599), colors::Green);
+  EXPECT_EQ(canvas.PixelAt(-1, 0), colors::White);  // outside reads white
+  // Pen and brush are unchanged: a line and a fill still use blue and aqua.
+  canvas.MoveTo(10, 10);
+  canvas.LineTo(12, 10);
+  canvas.FillRect({20, 20, 21, 21});
+  EXPECT_EQ(canvas.PixelAt(10, 10), colors::Blue);
+  EXPECT_EQ(canvas.PixelAt(20, 20), colors::Aqua);
+}
+
+PixelBuffer PiLike() {
+  PixelBuffer pi(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      pi.Set(x, y, Color{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 7});
+  return pi;
+}
+
+TEST(RasterCopy, CopiesTheGlyphRectangleExactly) {
+  const PixelBuffer pi = PiLike();
+  RasterCanvas canvas = FilledCanvas(colors::White);
+  canvas.CopyRect({318, 310, 334, 321}, pi, {0, 0, 16, 11});
+  PixelSet expected;
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 16; ++x) {
+      expected.insert({318 + x, 310 + y});
+      EXPECT_EQ(canvas.PixelAt(318 + x, 310 + y), pi.At(x, y));
+    }
+  EXPECT_EQ(PixelsNot(canvas, colors::White), expected);
+}
+
+TEST(RasterCopy, ClipsOnBothSidesAndCopiesTheOverlapOfUnequalSizes) {
+  const PixelBuffer pi = PiLike();
+  struct Case {
+    const char* name;
+    Rect to, from;
+    int dx0, dy0, w, h;  // the expected destination block, from source (sx0, sy0)
+    int sx0, sy0;
+  };
+  const std::vector<Case> cases = {
+      {"off the top-left", {-5, -3, 11, 8}, {0, 0, 16, 11}, 0, 0, 11, 8, 5, 3},
+      {"off the bottom-right", {725, 595, 741, 606}, {0, 0, 16, 11}, 725, 595, 5, 5, 0, 0},
+      {"source partly outside the picture", {100, 100, 116, 111}, {10, 10, 26, 21}, 100, 100, 6, 6, 10, 10},
+      {"source left of the picture", {100, 100, 116, 111}, {-4, -2, 12, 9}, 104, 102, 12, 9, 0, 0},
+      {"destination larger", {50, 50, 80, 80}, {0, 0, 16, 11}, 50, 50, 16, 11, 0, 0},
+      {"source larger", {50, 50, 54, 53}, {0, 0, 16, 16}, 50, 50, 4, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RasterCanvas canvas = FilledCanvas(colors::White);
+    canvas.CopyRect(c.to, pi, c.from);
+    PixelSet expected;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        expected.insert({c.dx0 + x, c.dy0 + y});
+        EXPECT_EQ(canvas.PixelAt(c.dx0 + x, c.dy0 + y), pi.At(c.sx0 + x, c.sy0 + y)) << c.name;
+      }
+    // (the test picture has no white pixel, so every copied pixel shows)
+    EXPECT_EQ(PixelsNot(canvas, colors::White), expected) << c.name;
+  }
+}
+
+TEST(RasterCopy, EmptyAndFarRectanglesCopyNothing) {
+  const PixelBuffer pi = PiLike();
+  const std::vector<std::pair<Rect, Rect>> cases = {
+      {{10, 10, 10, 21}, {0, 0, 16, 11}},
+      {{10, 10, 26, 21}, {16, 0, 0, 11}},
+      {{INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX}, {0, 0, 16, 11}},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN + 3, INT_MIN + 3}},
+      {{0, 0, 16, 11}, {INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX}},
+      {{INT_MIN, 0, INT_MIN + 16, 11}, {0, 0, 16, 11}},
+  };
+  for (const auto& [to, from] : cases) {
+    RasterCanvas canvas = FilledCanvas(colors::White);
+    canvas.CopyRect(to, pi, from);
+    EXPECT_TRUE(PixelsNot(canvas, colors::White).empty()) << to.left << " " << from.left;
+  }
+  // The whole range on both sides: the picture lands at the surface's origin only if the two
+  // corners line up; here the source corner is INT_MIN, so nothing of the picture is reached.
+}
+
+TEST(RasterText, FaceIsTheJapaneseGothicAtSixteenPixels) {
+  raster::TextRenderer text;
+  EXPECT_EQ(raster::TextRenderer::PixelSizeForPoints(12), 16);
+  EXPECT_EQ(text.ResolvedFamily(16), QStringLiteral("IPAPGothic"));
+  const raster::GlyphRun& run = text.Render("最大値", 16);
+  EXPECT_EQ(run.height, 17);
+  EXPECT_EQ(run.ascent, 14);
+  EXPECT_EQ(run.width, 48);  // three full-width ideographs
+}
+
+// The cell of a label: top-left corner at (x, y), brush colour with black glyphs, nothing else
+// and nothing outside it.
+TEST(RasterText, CellAtItsCornerInBrushColourWithBlackText) {
+  struct Case {
+    const char* text;
+    Color brush;
+  };
+  for (const Case c : {Case{"最大値", colors::Yellow}, Case{"最小値", colors::Lime}, Case{"１", colors::White},
+                       Case{"０", colors::White}, Case{"２", colors::White}, Case{"３", colors::White}}) {
+    RasterCanvas canvas = FilledCanvas(colors::Navy);
+    canvas.SetFontSize(12);
+    canvas.SetBrushColor(c.brush);
+    canvas.TextOut(290, 54, c.text);
+    const PixelSet brush = PixelsOf(canvas, c.brush);
+    const PixelSet ink = PixelsOf(canvas, colors::Black);
+    EXPECT_FALSE(ink.empty()) << c.text;
+    EXPECT_GT(brush.size(), ink.size()) << c.text;
+    PixelSet cell = brush;
+    cell.insert(ink.begin(), ink.end());
+    EXPECT_EQ(PixelsNot(canvas, colors::Navy), cell) << c.text << ": only text and cell colours";
+    int right = 0, bottom = 0;
+    for (const auto& [x, y] : cell) right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_EQ(*cell.begin(), (testing::Pixel{290, 54})) << c.text;  // the top-left corner
+    EXPECT_EQ(bottom, 54 + 16) << c.text;                             // 17 rows
+    EXPECT_EQ(cell.size(), static_cast<std::size_t>((right - 290 + 1) * 17)) << c.text;  // a full rectangle
+    EXPECT_EQ(canvas.PixelAt(290, 54), c.brush) << c.text;
+  }
+}
+
+TEST(RasterText, CellsCutByTheEdgesShowTheirVisiblePart) {
+  RasterCanvas whole = FilledCanvas(colors::Navy);
+  whole.SetBrushColor(colors::Yellow);
+  whole.TextOut(300, 300, "最大値");
+  struct Case {
+    int x, y;
+  };
+  for (const Case c : {Case{-20, -10}, Case{700, 590}, Case{-47, 300}, Case{300, -16}, Case{729, 0}, Case{0, 599}}) {
+    RasterCanvas cut = FilledCanvas(colors::Navy);
+    cut.SetBrushColor(colors::Yellow);
+    cut.TextOut(c.x, c.y, "最大値");
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 730; ++x) {
+        const int wx = x - c.x + 300, wy = y - c.y + 300;
+        const Color want = wx >= 0 && wx < 730 && wy >= 0 && wy < 600 ? whole.PixelAt(wx, wy) : colors::Navy;
+        ASSERT_EQ(cut.PixelAt(x, y), want) << x << "," << y << " for a cell at " << c.x << "," << c.y;
+      }
+  }
+}
+
+TEST(RasterText, CellsWhollyOutsideAndEmptyTextsDrawNothing) {
+  struct Case {
+    int x, y;
+    const char* text;
+  };
+  for (const Case c : {Case{INT_MAX, INT_MAX, "最大値"}, Case{INT_MIN, INT_MIN, "最小値"}, Case{INT_MAX - 10, 5, "最大値"},
+                       Case{5, INT_MIN + 3, "最大値"}, Case{-48, 100, "最大値"}, Case{100, -17, "最大値"},
+                       Case{730, 100, "１"}, Case{100, 600, "１"}, Case{100, 100, ""}}) {
+    RasterCanvas canvas = FilledCanvas(colors::Navy);
+    canvas.SetBrushColor(colors::Yellow);
+    canvas.TextOut(c.x, c.y, c.text);
+    EXPECT_TRUE(PixelsNot(canvas, colors::Navy).empty()) << c.x << "," << c.y;
+  }
+}
+
+TEST(RasterSurface, DrawingNeverShowsThroughACopyOfTheImage) {
+  RasterCanvas canvas = FilledCanvas(colors::White);
+  const QImage snapshot = canvas.Image();
+  canvas.SetBrushColor(colors::Navy);
+  canvas.FillRect({0, 0, 730, 600});
+  canvas.SetPixel(5, 5, colors::Red);
+  EXPECT_EQ(snapshot.pixel(5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas.PixelAt(5, 5), colors::Red);
+}
+
+// Every operation with extreme or random coordinates on a small surface: no crash, no write
+// outside the image (the sanitizer build checks the memory), and the picture keeps its size.
+TEST(RasterSurface, AnyCoordinatesAreSafeInEveryOperation) {
+  RasterCanvas canvas(37, 23);
+  const PixelBuffer pi = PiLike();
+  std::mt19937 rng(4242);
+  const int special[] = {INT_MIN, INT_MIN + 1, -1000000, -5, -1, 0, 1, 5, 22, 23, 36, 37, 1000000, INT_MAX - 1, INT_MAX};
+  auto coordinate = [&]() -> int {
+    if (rng() % 2) return special[rng() % std::size(special)];
+    return static_cast<int>(rng() % 120) - 40;
+  };
+  for (int k = 0; k < 4000; ++k) {
+    switch (rng() % 8) {
+      case 0: canvas.SetPenWidth(static_cast<int>(rng() % 6)); break;
+      case 1: canvas.MoveTo(coordinate(), coordinate()); break;
+      case 2: canvas.LineTo(coordinate(), coordinate()); break;
+      case 3: canvas.FillRect({coordinate(), coordinate(), coordinate(), coordinate()}); break;
+      case 4: canvas.Ellipse(coordinate(), coordinate(), coordinate(), coordinate()); break;
+      case 5: canvas.SetPixel(coordinate(), coordinate(), colors::Red); break;
+      case 6:
+        canvas.CopyRect({coordinate(), coordinate(), coordinate(), coordinate()}, pi,
+                        {coordinate(), coordinate(), coordinate(), coordinate()});
+        break;
+      default: canvas.TextOut(coordinate(), coordinate(), "最小値"); break;
+    }
+    canvas.SetPenColor(Color{static_cast<std::uint8_t>(rng()), 1, 2});
+    canvas.SetBrushColor(Color{3, static_cast<std::uint8_t>(rng()), 4});
+  }
+  EXPECT_EQ(canvas.Image().size(), QSize(37, 23));
+}
+
+}  // namespace
+}  // namespace kansu
