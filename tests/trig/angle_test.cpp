@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ThetaCase{"MenuCommand", 100, 10, 1.570796},
         ThetaCase{"StraightAboveFarOff", 100, INT_MIN, 1.570796},
-        ThetaCase{"OnTheAxisRight", 729, 300, 0.0},
-        ThetaCase{"OnTheAxisJustRight", 101, 300, 0.0},
+        ThetaCase{"OnTheAxisRight", 729, 300, 0.0}, ThetaCase{"OnTheAxisJustRight", 101, 300, 0.0},
         ThetaCase{"OnTheAxisFarRight", INT_MAX, 300, 0.0},
         ThetaCase{"OnTheAxisLeft", 99, 300, 3.141592},
         ThetaCase{"OnTheAxisFarLeft", INT_MIN, 300, 3.141592},
@@ -99,9 +98,9 @@ TEST(ThetaTest, NeverReachesTwoPi) {
 }
 
 TEST(ThetaTest, StaysInRangeForEveryExtremePosition) {
-  const std::vector<int> values{INT_MIN, INT_MIN + 1, -1000000, -1, 0, 1,  99,
-                                100,     101,         299,      300, 301, 599, 729,
-                                1000000, INT_MAX - 1, INT_MAX};
+  const std::vector<int> values{INT_MIN, INT_MIN + 1, -1000000, -1,          0,      1,
+                                99,      100,         101,      299,         300,    301,
+                                599,     729,         1000000,  INT_MAX - 1, INT_MAX};
   for (int X : values) {
     for (int Y : values) {
       const double theta = Theta(X, Y);
@@ -133,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     Angles, MappingTest,
     ::testing::Values(MappingCase{"Zero", 0.0, {180, 300}, 200},
                       MappingCase{"StepJustBelowSeventenths", StepAngle(7), {161, 248}, 255},
-                      MappingCase{"ExactQuarterTurnHalf", static_cast<double>(kAtan1), {156, 243}, 262},
+                      MappingCase{
+                          "ExactQuarterTurnHalf", static_cast<double>(kAtan1), {156, 243}, 262},
                       MappingCase{"StepJustAboveOnePointFive", StepAngle(15), {105, 220}, 320},
                       MappingCase{"StepJustAboveThreePointOne", StepAngle(31), {20, 296}, 448},
                       MappingCase{"ShortPi", 3.141592, {20, 299}, 451},
@@ -182,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TangentCase{"PieceBStart", kPieceBStart, 1898},
                       TangentCase{"PieceDStart", kPieceDStart, 1898},
                       TangentCase{"HeldAboveJustUnderTwentyUp", kHoldAbove, -1298},
-                      TangentCase{"NearestDoubleToHalfPiSaturates", 1.5707963267948966,
-                                  INT_MIN}),
+                      TangentCase{"NearestDoubleToHalfPiSaturates", 1.5707963267948966, INT_MIN}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MappingTest, PieceASamplesJustBelowTheirDecimalsLoseAColumn) {
@@ -216,14 +215,14 @@ TEST_P(MarkerTest, GreenDiscAroundTheCirclePointKeepingThePenWidth) {
   EXPECT_EQ(canvas.Lines(), GetParam().lines) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, MarkerTest,
-    ::testing::Values(MarkerCase{"Zero", 0.0, testing::MarkerLines(176, 296, 185, 305)},
-                      MarkerCase{"StepJustAboveOnePointFive", StepAngle(15),
-                                 testing::MarkerLines(101, 216, 110, 225)},
-                      MarkerCase{"StepJustBelowFourPointSeven", StepAngle(47),
-                                 testing::MarkerLines(95, 375, 104, 384)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Angles, MarkerTest,
+                         ::testing::Values(MarkerCase{"Zero", 0.0,
+                                                      testing::MarkerLines(176, 296, 185, 305)},
+                                           MarkerCase{"StepJustAboveOnePointFive", StepAngle(15),
+                                                      testing::MarkerLines(101, 216, 110, 225)},
+                                           MarkerCase{"StepJustBelowFourPointSeven", StepAngle(47),
+                                                      testing::MarkerLines(95, 375, 104, 384)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kansu::trig
