@@ -38,9 +38,12 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// One full-surface fill, written out: the surface defers a whole-surface fill until the next
+// drawing call or the next look at its picture.
 void FullFill(RasterCanvas& canvas) {
   canvas.SetBrushColor(kansu::colors::Navy);
   canvas.FillRect({0, 0, RasterCanvas::kDefaultWidth, RasterCanvas::kDefaultHeight});
+  benchmark::DoNotOptimize(canvas.Image().constBits());
 }
 
 // The median of 31 batches of 200 fills.
@@ -92,7 +95,7 @@ void DrawViewBench(benchmark::State& state, ViewState view, int X, int Y) {
   const double start = ThreadSeconds();
   for (auto _ : state) {
     DrawView(view, X, Y, canvas, pi);
-    benchmark::ClobberMemory();
+    benchmark::DoNotOptimize(canvas.Image().constBits());  // the finished picture
   }
   ReportFloorRatio(state, start);
 }

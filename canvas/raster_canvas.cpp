@@ -57,7 +57,20 @@ RasterCanvas::~RasterCanvas() = default;
 RasterCanvas::RasterCanvas(RasterCanvas&&) noexcept = default;
 RasterCanvas& RasterCanvas::operator=(RasterCanvas&&) noexcept = default;
 
-std::uint32_t* RasterCanvas::Bits() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
+std::uint32_t* RasterCanvas::Bits() const {
+  if (fillPending_) ResolveFill();
+  return reinterpret_cast<std::uint32_t*>(image_.bits());
+}
+
+void RasterCanvas::ResolveFill() const {
+  fillPending_ = false;
+  FillRows(reinterpret_cast<std::uint32_t*>(image_.bits()), 0, height_, fillColor_);
+}
+
+const QImage& RasterCanvas::Image() const {
+  if (fillPending_) ResolveFill();
+  return image_;
+}
 
 void RasterCanvas::SetPenColor(Color c) { pen_ = Pack(c); }
 
@@ -103,6 +116,15 @@ inline void RasterCanvas::FillSpan(std::uint32_t* bits, int y, int x0, int x1, s
   FillPixels(bits + y * stride_ + x0, static_cast<std::size_t>(x1 - x0 + 1), color);
 }
 
+inline void RasterCanvas::FillRows(std::uint32_t* bits, int top, int bottom, std::uint32_t color) const {
+  if (top >= bottom) return;
+  if (stride_ == width_) {  // contiguous rows: one run
+    FillPixels(bits + top * stride_, static_cast<std::size_t>((bottom - top) * stride_), color);
+    return;
+  }
+  for (int y = top; y < bottom; ++y) FillSpan(bits, y, 0, width_ - 1, color);
+}
+
 void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b,
                                std::uint32_t color) {
   l = std::max<std::int64_t>(l, 0);
@@ -110,12 +132,32 @@ void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, s
   r = std::min<std::int64_t>(r, width_);
   b = std::min<std::int64_t>(b, height_);
   if (r <= l || b <= t) return;
-  std::uint32_t* bits = Bits();
-  if (l == 0 && r == width_ && stride_ == width_) {  // whole rows, contiguous: one run
-    FillPixels(bits + t * stride_, static_cast<std::size_t>((b - t) * stride_), color);
+  if (l == 0 && t == 0 && r == width_ && b == height_) {  // the whole surface: defer
+    fillPending_ = true;
+    fillColor_ = color;
     return;
   }
-  for (auto y = static_cast<int>(t); y < b; ++y) FillSpan(bits, y, static_cast<int>(l), static_cast<int>(r - 1), color);
+  const int left = static_cast<int>(l), top = static_cast<int>(t), right = static_cast<int>(r) - 1,
+            bottom = static_cast<int>(b);
+  if (fillPending_) {
+    // Write the deferred fill and this rectangle together, each pixel once.
+    fillPending_ = false;
+    std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(image_.bits());
+    FillRows(bits, 0, top, fillColor_);
+    for (int y = top; y < bottom; ++y) {
+      if (left > 0) FillSpan(bits, y, 0, left - 1, fillColor_);
+      FillSpan(bits, y, left, right, color);
+      if (right < width_ - 1) FillSpan(bits, y, right + 1, width_ - 1, fillColor_);
+    }
+    FillRows(bits, bottom, height_, fillColor_);
+    return;
+  }
+  std::uint32_t* bits = Bits();
+  if (left == 0 && right == width_ - 1) {
+    FillRows(bits, top, bottom, color);
+    return;
+  }
+  for (int y = top; y < bottom; ++y) FillSpan(bits, y, left, right, color);
 }
 
 void RasterCanvas::FillRect(const Rect& r) { FillClipped(r.left, r.top, r.right, r.bottom, brush_); }
@@ -148,26 +190,46 @@ void RasterCanvas::StampPath(const raster::LineRun& run, int& lastY) {
   const int rowCount = kRows > 0 ? kRows : static_cast<int>(disc.Rows().size());
   int* const left = spanLeft_.data() + spanPad_ + disc.Top();
   int* const right = spanRight_.data() + spanPad_ + disc.Top();
-  const bool xMajor = run.xMajor;
-  const int dxMajor = xMajor ? run.majorStep : 0, dyMajor = xMajor ? 0 : run.majorStep;
-  const int dxMinor = xMajor ? 0 : run.minorStep, dyMinor = xMajor ? run.minorStep : 0;
-  int x = run.x, y = run.y;
-  std::int64_t err = run.err;
-  for (std::int64_t n = run.count; n > 0; --n) {
+  // The footprints of the points xa..xb of row y (xa <= xb) cover, in each footprint row, the
+  // pixels from xa + left to xb + right.
+  auto stamp = [&](int xa, int xb, int y) {
     int* l = left + y;
     int* r = right + y;
     for (int k = 0; k < rowCount; ++k) {
-      l[k] = std::min(l[k], x + rows[k].left);
-      r[k] = std::max(r[k], x + rows[k].right);
+      l[k] = std::min(l[k], xa + rows[k].left);
+      r[k] = std::max(r[k], xb + rows[k].right);
     }
-    lastY = y;
-    x += dxMajor;
-    y += dyMajor;
-    err += run.errStep;
-    if (err >= run.errWrap) {
-      err -= run.errWrap;
-      x += dxMinor;
-      y += dyMinor;
+  };
+  int x = run.x, y = run.y;
+  std::int64_t err = run.err;
+  if (run.xMajor) {
+    // Points come in horizontal runs; stamp each run once.
+    int runFirst = x;
+    for (std::int64_t n = run.count; n > 0; --n) {
+      const int px = x;
+      x += run.majorStep;
+      err += run.errStep;
+      const bool wrap = err >= run.errWrap;
+      if (wrap || n == 1) {
+        stamp(std::min(runFirst, px), std::max(runFirst, px), y);
+        lastY = y;
+        if (wrap) {
+          err -= run.errWrap;
+          y += run.minorStep;
+        }
+        runFirst = x;
+      }
+    }
+  } else {
+    for (std::int64_t n = run.count; n > 0; --n) {
+      stamp(x, x, y);
+      lastY = y;
+      y += run.majorStep;
+      err += run.errStep;
+      if (err >= run.errWrap) {
+        err -= run.errWrap;
+        x += run.minorStep;
+      }
     }
   }
 }
@@ -306,8 +368,8 @@ void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
 
 Color RasterCanvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return colors::White;
-  const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
-  const std::uint32_t p = bits[y * stride_ + x];
+  const std::uint32_t p =
+      fillPending_ ? fillColor_ : reinterpret_cast<const std::uint32_t*>(image_.constBits())[y * stride_ + x];
   return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
 

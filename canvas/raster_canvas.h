@@ -69,15 +69,19 @@ class RasterCanvas final : public Canvas {
   int Width() const { return width_; }
   int Height() const { return height_; }
   Color PixelAt(int x, int y) const;  // white outside the surface
-  const QImage& Image() const { return image_; }
+  // The picture, complete up to the last call.
+  const QImage& Image() const;
 
  private:
-  // The image's pixels and their row pitch in pixels. Taken afresh by every drawing call:
+  // The image's pixels, with any deferred fill written. Taken afresh by every drawing call:
   // bits() detaches the image if someone holds a copy of it, so our drawing never shows
   // through that copy.
-  std::uint32_t* Bits();
+  std::uint32_t* Bits() const;
+  // Writes a deferred whole-surface fill.
+  void ResolveFill() const;
   // Fills columns [x0, x1] of row y with a colour; callers must clip.
   void FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) const;
+  void FillRows(std::uint32_t* bits, int top, int bottom, std::uint32_t color) const;  // rows [top, bottom)
   // Fills the rectangle [l, r) x [t, b), clipped here.
   void FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::uint32_t color);
   void ThinLine(int x0, int y0, int x1, int y1);
@@ -85,7 +89,11 @@ class RasterCanvas final : public Canvas {
   template <int kRows>
   void StampPath(const raster::LineRun& run, int& lastY);
 
-  QImage image_;
+  // A fill of the whole surface is deferred until the next drawing call, so that a fill of part
+  // of it that follows (the range band over the background) writes each pixel once.
+  mutable QImage image_;
+  mutable bool fillPending_ = false;
+  std::uint32_t fillColor_ = 0;
   int width_;
   int height_;
   std::ptrdiff_t stride_;  // pixels per row of the image
