@@ -233,6 +233,46 @@ TEST(RasterText, CellsWhollyOutsideAndEmptyTextsDrawNothing) {
   }
 }
 
+// A whole-surface fill is written lazily; whatever follows it must see the filled surface.
+TEST(RasterSurface, WholeSurfaceFillIsSeenByEveryLaterCall) {
+  struct Step {
+    const char* name;
+    void (*draw)(RasterCanvas&);
+    int x, y;  // a pixel the step draws
+    Color drawn;
+  };
+  const std::vector<Step> steps = {
+      {"band", [](RasterCanvas& c) { c.FillRect({100, 0, 270, 600}); }, 100, 599, colors::Aqua},
+      {"inner rectangle", [](RasterCanvas& c) { c.FillRect({10, 10, 20, 20}); }, 19, 19, colors::Aqua},
+      {"second whole fill", [](RasterCanvas& c) { c.FillRect({-5, -5, 800, 800}); }, 729, 0, colors::Aqua},
+      {"line", [](RasterCanvas& c) { c.MoveTo(0, 5), c.LineTo(50, 5); }, 49, 5, colors::Blue},
+      {"wide line", [](RasterCanvas& c) { c.SetPenWidth(4), c.MoveTo(0, 5), c.LineTo(50, 5); }, 51, 5, colors::Blue},
+      {"pixel", [](RasterCanvas& c) { c.SetPixel(3, 4, colors::Blue); }, 3, 4, colors::Blue},
+      {"ellipse", [](RasterCanvas& c) { c.Ellipse(20, 20, 40, 40); }, 30, 30, colors::Aqua},
+      {"text", [](RasterCanvas& c) { c.TextOut(300, 300, "最大値"); }, 300, 300, colors::Aqua},
+      {"nothing", [](RasterCanvas&) {}, 0, 0, colors::Navy},
+  };
+  for (const Step& step : steps) {
+    RasterCanvas canvas;  // white
+    canvas.SetBrushColor(colors::Red);
+    canvas.FillRect({0, 0, 730, 600});
+    canvas.SetBrushColor(colors::Navy);
+    canvas.FillRect({0, 0, 730, 600});  // the last whole fill wins
+    canvas.SetPenColor(colors::Blue);
+    canvas.SetBrushColor(colors::Aqua);
+    step.draw(canvas);
+    EXPECT_EQ(canvas.PixelAt(step.x, step.y), step.drawn) << step.name;
+    const PixelSet red = PixelsOf(canvas, colors::Red);
+    const PixelSet white = PixelsOf(canvas, colors::White);
+    EXPECT_TRUE(red.empty() && white.empty()) << step.name << ": the whole fill is missing somewhere";
+    if (std::string(step.name) != "second whole fill") {
+      EXPECT_EQ(canvas.PixelAt(729, 599), colors::Navy) << step.name;
+    }
+    const QImage image = canvas.Image();
+    EXPECT_EQ(image.pixel(step.x, step.y), testing::Packed(step.drawn)) << step.name;
+  }
+}
+
 TEST(RasterSurface, DrawingNeverShowsThroughACopyOfTheImage) {
   RasterCanvas canvas = FilledCanvas(colors::White);
   const QImage snapshot = canvas.Image();
