@@ -340,10 +340,11 @@ void RasterCanvas::CopyRect(const Rect& to, const PixelBuffer& source, const Rec
                                     height_ - static_cast<std::int64_t>(to.top)});
   if (i0 >= i1 || j0 >= j1) return;
   std::uint32_t* bits = Bits();
+  const auto count = static_cast<std::size_t>(i1 - i0);
   for (std::int64_t j = j0; j < j1; ++j) {
-    const Color* src = source.Row(static_cast<int>(from.top + j)) + from.left;
-    std::uint32_t* dst = bits + (to.top + j) * stride_ + to.left;
-    for (std::int64_t i = i0; i < i1; ++i) dst[i] = Pack(src[i]);
+    const Color* src = source.Row(static_cast<int>(from.top + j)) + (from.left + i0);
+    std::uint32_t* dst = bits + (to.top + j) * stride_ + (to.left + i0);
+    for (std::size_t i = 0; i < count; ++i) dst[i] = Pack(src[i]);
   }
 }
 
