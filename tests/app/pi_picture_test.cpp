@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,8 @@ struct InvalidCase {
   const char* name;
   std::function<std::string()> bytes;
 };
+
+void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
 
 class InvalidPictureTest : public PiPictureTest,
                            public ::testing::WithParamInterface<InvalidCase> {};

@@ -15,6 +15,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,6 +258,8 @@ struct CommandCase {
   bool hint;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuCommandTest : public WindowTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(MenuCommandTest, RelabelsChecksDrawsAndSetsTheHint) {
@@ -391,6 +394,8 @@ struct ReleaseCase {
   double x;
   int rangeParam;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class ReleaseTest : public WindowTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
