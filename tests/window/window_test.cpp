@@ -387,6 +387,18 @@ TEST_F(WindowTest, MovementsRedrawForThePositionAsDelivered) {
   EXPECT_EQ(form->redraws.size(), std::size(moves));
 }
 
+TEST_F(WindowTest, MovementsOverTheButtonsOrTheMarginsDoNotRedraw) {
+  form->D1->trigger();
+  form->redraws.clear();
+  for (QWidget* w : {form->centralWidget(), static_cast<QWidget*>(form->RadioButton2),
+                     static_cast<QWidget*>(form->MainMenu1)}) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(4, 4), w->mapToGlobal(QPointF(4, 4)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+  }
+  EXPECT_TRUE(form->redraws.empty());
+}
+
 struct ReleaseCase {
   const char* name;
   QAction* TForm1::*item;
