@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,30 +32,39 @@ std::string FlagNames(int flags) {
 }
 
 // Looks at the floating-point flags before and after every call it forwards, and keeps the first
-// one found with the trace line it follows, so a failure says whether the view raised it (and
-// after which call) or the surface did.
+// one found with the call it came with, so a failure says whether the view raised it (and after
+// which call) or the surface did. It also notes the redraw's first call. It keeps plain numbers,
+// not text, so that the tables below stay quick under the sanitizers.
 class FlagProbe final : public Canvas {
  public:
-  FlagProbe(Canvas& inner, const TraceCanvas& trace) : inner_(inner), trace_(trace) {}
+  explicit FlagProbe(Canvas& inner) : inner_(inner) {}
 
-  void SetPenColor(Color c) override { Call([&] { inner_.SetPenColor(c); }); }
-  void SetPenWidth(int w) override { Call([&] { inner_.SetPenWidth(w); }); }
-  void SetBrushColor(Color c) override { Call([&] { inner_.SetBrushColor(c); }); }
-  void SetFontSize(int p) override { Call([&] { inner_.SetFontSize(p); }); }
-  void MoveTo(int x, int y) override { Call([&] { inner_.MoveTo(x, y); }); }
-  void LineTo(int x, int y) override { Call([&] { inner_.LineTo(x, y); }); }
-  void FillRect(const Rect& r) override { Call([&] { inner_.FillRect(r); }); }
+  void SetPenColor(Color c) override { Call("pen_color", Packed(c)), inner_.SetPenColor(c), After(); }
+  void SetPenWidth(int w) override { Call("pen_width", w), inner_.SetPenWidth(w), After(); }
+  void SetBrushColor(Color c) override {
+    Call("brush_color", Packed(c)), inner_.SetBrushColor(c), After();
+  }
+  void SetFontSize(int p) override { Call("font_size", p), inner_.SetFontSize(p), After(); }
+  void MoveTo(int x, int y) override { Call("move_to", x, y), inner_.MoveTo(x, y), After(); }
+  void LineTo(int x, int y) override { Call("line_to", x, y), inner_.LineTo(x, y), After(); }
+  void FillRect(const Rect& r) override {
+    Call("fill_rect", r.left, r.top, r.right, r.bottom), inner_.FillRect(r), After();
+  }
   void Ellipse(int x1, int y1, int x2, int y2) override {
-    Call([&] { inner_.Ellipse(x1, y1, x2, y2); });
+    Call("ellipse", x1, y1, x2, y2), inner_.Ellipse(x1, y1, x2, y2), After();
   }
-  void SetPixel(int x, int y, Color c) override { Call([&] { inner_.SetPixel(x, y, c); }); }
+  void SetPixel(int x, int y, Color c) override {
+    Call("set_pixel", x, y, Packed(c)), inner_.SetPixel(x, y, c), After();
+  }
   void CopyRect(const Rect& to, const PixelBuffer& s, const Rect& from) override {
-    Call([&] { inner_.CopyRect(to, s, from); });
+    Call("copy_rect", to.left, to.top, to.right, to.bottom), inner_.CopyRect(to, s, from), After();
   }
-  void TextOut(int x, int y, std::string_view t) override { Call([&] { inner_.TextOut(x, y, t); }); }
+  void TextOut(int x, int y, std::string_view t) override {
+    Call("text_out", x, y), inner_.TextOut(x, y, t), After();
+  }
 
-  // The first flag found since the last call of this, or "" when none; also looks at what the
-  // view computed after its last call.
+  // Ends a redraw: the first flag found in it ("" when none; what the view computed after its
+  // last call counts too) and its first call, formatted as the trace writes it.
   std::string TakeFinding() {
     if (finding_.empty()) Note("by the view after its last call");
     std::string f = std::move(finding_);
@@ -62,31 +72,51 @@ class FlagProbe final : public Canvas {
     std::feclearexcept(FE_ALL_EXCEPT);
     return f;
   }
+  std::string TakeFirstCall() {
+    std::string s = first_.Text();
+    first_ = {};
+    return s;
+  }
 
  private:
-  std::string Last() const {
-    return trace_.Lines().empty() ? std::string("the start of the redraw") : trace_.Lines().back();
+  struct CallInfo {
+    const char* op = nullptr;
+    int n = 0;
+    int v[4] = {};
+    std::string Text() const {
+      std::string s = op ? op : "(no call)";
+      for (int i = 0; i < n; ++i) s += " " + std::to_string(v[i]);
+      return s;
+    }
+  };
+
+  static int Packed(Color c) { return c.r << 16 | c.g << 8 | c.b; }
+
+  template <class... Args>
+  void Call(const char* op, Args... args) {
+    Note("by the view after the call");
+    last_ = {op, static_cast<int>(sizeof...(args)), {args...}};
+    if (!first_.op) first_ = last_;
   }
-  void Note(const std::string& where) {
+  void After() { Note("inside the surface by the call"); }
+  void Note(const char* where) {
     if (const int f = std::fetestexcept(kErrorFlags); f && finding_.empty())
-      finding_ = FlagNames(f) + " raised " + where + " (" + Last() + ")";
-  }
-  template <class F>
-  void Call(F forward) {
-    Note("by the view before the call after");
-    forward();
-    Note("inside the surface by");
+      finding_ = FlagNames(f) + " raised " + where + " (" + last_.Text() + ")";
   }
 
   Canvas& inner_;
-  const TraceCanvas& trace_;
+  CallInfo last_;
+  CallInfo first_;
   std::string finding_;
 };
 
-// The form on a surface that is rastered and traced at once, as the renderer's --trace does.
+// The form on the raster surface, through the probe; with `traced`, the surface is traced as
+// well, as the renderer's --trace does.
 class ExtremeHost final : public FormHost {
  public:
-  ExtremeHost() : tee_(trace_, raster_), probe_(tee_, trace_), bits_(raster_.Image().constBits()) {}
+  explicit ExtremeHost(bool traced = false)
+      : tee_(trace_, raster_), probe_(traced ? static_cast<Canvas&>(tee_) : raster_),
+        bits_(raster_.Image().constBits()) {}
 
   Canvas& Image1Canvas() override { return probe_; }
   const PixelBuffer& Image2Picture() const override { return picture_; }
@@ -96,6 +126,7 @@ class ExtremeHost final : public FormHost {
   void Image1Redrawn(int, int) override {
     ++redraws;
     finding = probe_.TakeFinding();
+    firstCall = probe_.TakeFirstCall();
     lines = trace_.TakeLines();
   }
 
@@ -107,7 +138,8 @@ class ExtremeHost final : public FormHost {
 
   int redraws = 0;
   std::string finding;             // of the last redraw
-  std::vector<std::string> lines;  // the trace of the last redraw
+  std::string firstCall;           // of the last redraw
+  std::vector<std::string> lines;  // the trace of the last redraw, when traced
 
  private:
   PixelBuffer picture_{16, 16};
@@ -125,6 +157,10 @@ struct ViewCase {
   int viewMode;
   int choice;
 };
+
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << "ViewMode " << c.viewMode << ", ShowChoice " << c.choice;
+}
 
 void (FormLogic::*CommandOf(int viewMode))() {
   switch (viewMode) {
@@ -160,8 +196,7 @@ class ExtremePositionsTest : public ::testing::TestWithParam<ViewCase> {
     form.Image1MouseMove(x, y);
     ASSERT_EQ(host.redraws, before + 1);
     EXPECT_EQ(host.finding, "") << "move " << x << " " << y;
-    ASSERT_FALSE(host.lines.empty());
-    EXPECT_EQ(host.lines.front(), "font_size 12") << "move " << x << " " << y;
+    EXPECT_EQ(host.firstCall, "font_size 12") << "move " << x << " " << y;
     EXPECT_TRUE(host.SurfaceInPlace()) << "move " << x << " " << y;
   }
 };
@@ -179,16 +214,20 @@ TEST_P(ExtremePositionsTest, EveryPointerPositionGivesADefinedPicture) {
 }
 
 TEST_P(ExtremePositionsTest, EveryReleaseGivesADefinedPicture) {
+  const bool quadratic = GetParam().viewMode >= 11 && GetParam().viewMode <= 32;
   for (int release : kPositions) {
     ExtremeHost host;
     FormLogic form(host);
     Show(host, form);
     const int before = form.State().RangeParam;
     form.Image1MouseUp(MouseButton::Left, release, release);
-    if (GetParam().viewMode < 11 || GetParam().viewMode > 32) {
-      EXPECT_EQ(form.State().RangeParam, before) << "a release outside the quadratic views";
+    if (!quadratic) {
+      // Nothing to show: the release changes nothing, and the next picture is as any other.
+      EXPECT_EQ(form.State().RangeParam, before) << "up " << release << " " << release;
+      ExpectDefinedRedraw(host, form, release, release);
+      continue;
     }
-    // The quadratic views read only the pointer's x; the trig views get the release's y too.
+    // The stored range against every pointer column (the quadratic views read only x).
     for (int x : kPositions) {
       ExpectDefinedRedraw(host, form, x, release);
       if (::testing::Test::HasFailure()) {
@@ -224,7 +263,7 @@ class SaturationTest : public ::testing::Test {
     return false;
   }
 
-  ExtremeHost host;
+  ExtremeHost host{/*traced=*/true};
   FormLogic form{host};
 };
 
