@@ -24,7 +24,7 @@ namespace {
 
 // The picture's file is read whole into memory. Nothing anyone would call a picture of pi comes
 // near this size; the limit only keeps a device file or a giant file from eating the memory.
-constexpr std::int64_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr qsizetype kMaxFileBytes = 16 * 1024 * 1024;
 // The decoded picture may not take more than this; a compressed bitmap that claims a huge size is
 // refused at once instead of being allocated.
 constexpr std::int64_t kMaxDecodedBytes = 64 * 1024 * 1024;
@@ -103,21 +103,32 @@ QByteArray ReadFile(const QString& path, bool& tooLarge) {
   if (::fstat(fd, &st) != 0) ThrowCannotOpen(path, errno);
   if (S_ISDIR(st.st_mode)) ThrowCannotOpen(path, EISDIR);
 
+  // A regular file says its size: one too large is refused unread. Anything else (a device, a
+  // FIFO) is read up to the limit.
+  if (S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes) {
+    tooLarge = true;
+    return {};
+  }
   QByteArray data;
-  char chunk[64 * 1024];
+  data.resize(S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) + 1 : 64 * 1024);
+  qsizetype used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (used == data.size()) {
+      if (used > kMaxFileBytes) {
+        tooLarge = true;
+        return {};
+      }
+      data.resize(std::min<qsizetype>(used * 2, kMaxFileBytes + 1));
+    }
+    const ssize_t n = ::read(fd, data.data() + used, static_cast<std::size_t>(data.size() - used));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowCannotOpen(path, errno);
     }
-    if (data.size() + n > kMaxFileBytes) {
-      tooLarge = true;
-      return {};
-    }
-    data.append(chunk, static_cast<qsizetype>(n));
+    used += n;
   }
+  data.truncate(used);
   return data;
 }
 

@@ -211,6 +211,22 @@ TEST_F(PiPictureTest, FifoInThePicturesPlaceDoesNotBlockTheStart) {
   EXPECT_EQ(Load().message, kInvalid);
 }
 
+TEST_F(PiPictureTest, EndlessDeviceInThePicturesPlaceIsRefusedNotReadForEver) {
+  if (!QFile::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+  ASSERT_EQ(::symlink("/dev/zero", PicturePath().c_str()), 0);
+  EXPECT_EQ(Load().message, kInvalid);
+}
+
+TEST_F(PiPictureTest, FileOverSixteenMegabytesIsRefusedUnread) {
+  // A valid 16 x 16 picture followed by zeros up to 16 MiB + 1 byte (a sparse file).
+  Write(DirectBmp(16, 16, 24, false, Pattern));
+  QFile f(QString::fromStdString(PicturePath()));
+  ASSERT_TRUE(f.resize(16 * 1024 * 1024 + 1));
+  EXPECT_EQ(Load().message, kInvalid);
+  ASSERT_TRUE(f.resize(16 * 1024 * 1024));
+  EXPECT_TRUE(Load().picture.has_value()) << "16 MiB is still read";
+}
+
 struct InvalidCase {
   const char* name;
   std::function<std::string()> bytes;
