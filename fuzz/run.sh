@@ -33,8 +33,10 @@ mkdir "$work/corpus" "$work/artifacts"
 cp "$fuzz_dir"/corpus/*.txt "$work/corpus/"
 
 export QT_QPA_PLATFORM=offscreen
-# Qt keeps a few process-wide objects (fonts, the platform plugin) until exit; they are created
-# before the first input (LLVMFuzzerInitialize warms them), so leak checking stays on.
+# Leak checking stays on: Qt's process-wide objects (fonts, the platform plugin) are created
+# before the first input (LLVMFuzzerInitialize warms them); only fontconfig's objects, which Qt
+# keeps until exit, are suppressed (fuzz/lsan.supp says why).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}${LSAN_OPTIONS:+:}suppressions=$fuzz_dir/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}${UBSAN_OPTIONS:+:}print_stacktrace=1:halt_on_error=1"
 

@@ -232,7 +232,6 @@ void Run(FormLogic& form, const ScriptEvent& e) {
   g_event += " (in ViewMode " + std::to_string(form.State().ViewMode) + ")";
 }
 
-std::unique_ptr<QGuiApplication> g_app;
 PixelBuffer g_piPicture;
 
 void RunScript(const std::vector<ScriptEvent>& events) {
@@ -260,7 +259,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char name[] = "kansu-script-fuzzer";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  g_app = std::make_unique<QGuiApplication>(argc, argv);
+  // Kept for the whole run and never destroyed: libFuzzer ends the process with exit(), and Qt's
+  // application object must not be torn down from the exit handlers.
+  static QGuiApplication* const app = new QGuiApplication(argc, argv);
+  (void)app;
   try {
     g_piPicture = LoadPiPicture(KANSU_SOURCE_DIR "/assets");
   } catch (const std::exception& e) {
