@@ -213,6 +213,20 @@ TEST_P(ExtremePositionsTest, EveryPointerPositionGivesADefinedPicture) {
   }
 }
 
+TEST_P(ExtremePositionsTest, TheCentreTheAxesAndTheHoldEdgesGiveADefinedPicture) {
+  // The columns and rows where the angle's rules change: the centre (100, 300) has no direction,
+  // dx = 0 or dy = 0 select rules of their own, and 91..109 is the tangent view's hold.
+  ExtremeHost host;
+  FormLogic form(host);
+  Show(host, form);
+  for (int x : {INT_MIN, 90, 91, 99, 100, 101, 109, 110, INT_MAX}) {
+    for (int y : {INT_MIN, 299, 300, 301, INT_MAX}) {
+      ExpectDefinedRedraw(host, form, x, y);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 TEST_P(ExtremePositionsTest, EveryReleaseGivesADefinedPicture) {
   const bool quadratic = GetParam().viewMode >= 11 && GetParam().viewMode <= 32;
   for (int release : kPositions) {
