@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,6 +51,7 @@ RasterCanvas::RasterCanvas(int width, int height)
       stride_(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t))),
       pen_(Pack(colors::Black)),
       brush_(Pack(colors::White)) {
+  if (image_.isNull()) throw std::bad_alloc();
   FillClipped(0, 0, width_, height_, Pack(colors::White));
 }
 

@@ -39,14 +39,17 @@ namespace kansu {
 //   The current position moves to the end of the text.
 // - Pens and brushes are solid and opaque.
 //
-// Text needs a QGuiApplication; the other operations do not.
+// A whole-surface fill is written lazily, together with the next drawing call (so the range
+// band over the background writes each pixel once); PixelAt and Image() always show everything
+// drawn so far. Text needs a QGuiApplication; the other operations do not.
 class RasterCanvas final : public Canvas {
  public:
   static constexpr int kDefaultWidth = 730;
   static constexpr int kDefaultHeight = 600;
   static constexpr int kMaxPenWidth = 255;
 
-  // Sizes below 1 give a 1 x 1 surface.
+  // A width or height below 1 counts as 1. Throws std::bad_alloc when Qt cannot allocate the
+  // picture.
   explicit RasterCanvas(int width = kDefaultWidth, int height = kDefaultHeight);
   ~RasterCanvas() override;
   RasterCanvas(const RasterCanvas&) = delete;

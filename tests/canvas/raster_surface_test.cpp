@@ -65,6 +65,9 @@ TEST(RasterSurface, StartsWhiteAtTheGivenSize) {
   EXPECT_EQ(PixelsOf(canvas, colors::White).size(), 730u * 600u);
   const RasterCanvas small(16, 11);
   EXPECT_EQ(small.Image().size(), QSize(16, 11));
+  const RasterCanvas degenerate(0, -5);
+  EXPECT_EQ(degenerate.Image().size(), QSize(1, 1));
+  EXPECT_THROW(RasterCanvas(1 << 20, 1 << 20), std::bad_alloc);  // beyond Qt's allocation limit
 }
 
 TEST(RasterSurface, SetPixelSetsOnePixelAndIgnoresOutside) {
