@@ -399,6 +399,21 @@ TEST_F(WindowTest, MovementsOverTheButtonsOrTheMarginsDoNotRedraw) {
   EXPECT_TRUE(form->redraws.empty());
 }
 
+TEST_F(WindowTest, DrawingAreaShowsTheBackgroundUntilDrawnThenTheSurfaceUnscaled) {
+  form->show();
+  QApplication::processEvents();
+  const QImage blank = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(blank.size(), QSize(730, 600));
+  QImage background(730, 600, QImage::Format_RGB32);
+  background.fill(form->palette().color(QPalette::Window));
+  EXPECT_EQ(blank, background);
+
+  form->U2->trigger();
+  Move(QPointF(123, 456));
+  const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, form->Image1->Surface().Image());
+}
+
 struct ReleaseCase {
   const char* name;
   QAction* TForm1::*item;
