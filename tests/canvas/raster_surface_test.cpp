@@ -67,7 +67,7 @@ TEST(RasterSurface, StartsWhiteAtTheGivenSize) {
   EXPECT_EQ(small.Image().size(), QSize(16, 11));
   const RasterCanvas degenerate(0, -5);
   EXPECT_EQ(degenerate.Image().size(), QSize(1, 1));
-  EXPECT_THROW(RasterCanvas(1 << 20, 1 << 20), std::bad_alloc);  // beyond Qt's allocation limit
+  EXPECT_THROW(RasterCanvas(INT_MAX, INT_MAX), std::bad_alloc);  // more bytes than Qt can address
 }
 
 TEST(RasterSurface, SetPixelSetsOnePixelAndIgnoresOutside) {
