@@ -25,7 +25,7 @@ int TextRenderer::PixelSizeForPoints(int points) {
 
 QFont TextRenderer::FontFor(int pixelSize) const {
   QFont font;
-  font.setFamilies(QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  font.setFamilies(QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
   font.setPixelSize(std::clamp(pixelSize, 1, kMaxPixelSize));
   font.setStyleStrategy(QFont::NoAntialias);
   return font;

@@ -29,8 +29,10 @@ struct GlyphRun {
 
 // The text face of the drawing surface and a cache of rendered texts.
 //
-// The face is IPAPGothic (fonts-ipafont-gothic), falling back to IPAGothic: named explicitly,
-// because an unknown family falls back to a face without Japanese glyphs. Glyphs are rendered
+// The face is IPAGothic (fonts-ipafont-gothic), falling back to IPAPGothic: named explicitly,
+// because an unknown family falls back to a face without Japanese glyphs. The fixed-pitch face,
+// not the proportional one: the labels' full-width digits take a full 16-pixel cell, so the cell
+// of the "３" of 3pi/2 reaches over the tick at column 576 as the stage is laid out to do. Glyphs are rendered
 // without antialiasing, so a text is black pixels on its cell and nothing else. The pixel size
 // is points * 4 / 3 (96 dots per inch: 12 points are 16 pixels), between 1 and 1000.
 //

@@ -165,11 +165,12 @@ TEST(RasterCopy, EmptyAndFarRectanglesCopyNothing) {
 TEST(RasterText, FaceIsTheJapaneseGothicAtSixteenPixels) {
   raster::TextRenderer text;
   EXPECT_EQ(raster::TextRenderer::PixelSizeForPoints(12), 16);
-  EXPECT_EQ(text.ResolvedFamily(16), QStringLiteral("IPAPGothic"));
+  EXPECT_EQ(text.ResolvedFamily(16), QStringLiteral("IPAGothic"));
   const raster::GlyphRun& run = text.Render("最大値", 16);
   EXPECT_EQ(run.height, 17);
   EXPECT_EQ(run.ascent, 14);
   EXPECT_EQ(run.width, 48);  // three full-width ideographs
+  EXPECT_EQ(text.Render("３", 16).width, 16) << "full-width digits fill the em";
 }
 
 // The cell of a label: top-left corner at (x, y), brush colour with black glyphs, nothing else

@@ -52,6 +52,11 @@ TEST(TrigRasterTest, StageLabelsSitOnOpaqueWhiteCells) {
   EXPECT_EQ(canvas.PixelAt(336, 324), colors::White);  // a thin line leaves out its end
   // The tick of pi above the copy of the glyph at (444, 316).
   EXPECT_EQ(canvas.PixelAt(451, 305), colors::Navy);
+  // The cell of "３" at (565, 304), a full em wide, hides the lowest two pixels of the tick of
+  // 3pi/2 (rows 295 to 305 at column 576).
+  EXPECT_EQ(canvas.PixelAt(576, 303), colors::Navy);
+  EXPECT_EQ(canvas.PixelAt(576, 304), colors::White);
+  EXPECT_EQ(canvas.PixelAt(576, 305), colors::White);
 }
 
 // End to end: the command, a choice-button click and a movement through the form.
