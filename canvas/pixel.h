@@ -22,7 +22,18 @@ constexpr int ToPixel(long double v) {
   if (!(v == v)) return 0;
   if (v >= 2147483648.0L) return INT_MAX;
   if (v <= -2147483649.0L) return INT_MIN;
-  return static_cast<int>(v);  // in range: the conversion truncates toward zero
+  // In range. The integer nearest to v, by the magic-number addition in the default
+  // round-to-nearest mode, stepped toward zero where it went past v; an exact integer of this
+  // size converts through double without rounding. The same result as static_cast<int>(v), but
+  // without the x87 control-word switch that conversion costs on every call.
+  constexpr long double kRoundToInteger = 0x1.8p63L;
+  long double r = (v + kRoundToInteger) - kRoundToInteger;
+  if (v >= 0) {
+    if (r > v) r -= 1;
+  } else if (r < v) {
+    r += 1;
+  }
+  return static_cast<int>(static_cast<double>(r));
 }
 
 // Narrows a 64-bit integer (a sum or difference of two ints) to a coordinate, saturating.

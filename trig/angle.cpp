@@ -6,6 +6,7 @@
 #include "canvas/color.h"
 #include "canvas/pixel.h"
 #include "trig/angles.h"
+#include "trig/function_values.h"
 
 namespace kansu::trig {
 
@@ -39,22 +40,20 @@ double Theta(int X, int Y) {
 }
 
 Point CirclePoint(double a) {
-  const long double la = a;
-  return {ToPixel(cosl(la) * 80 + 100), ToPixel(300 - sinl(la) * 80)};
+  return {ToPixel(Cos(a) * 80 + 100), ToPixel(300 - Sin(a) * 80)};
 }
 
 int AxisX(double a) { return ToPixel(static_cast<long double>(a) * 80 + 200); }
 
-int TangentY(double a) { return ToPixel(300 - tanl(static_cast<long double>(a)) * 80); }
+int TangentY(double a) { return ToPixel(300 - Tan(a) * 80); }
 
 void DrawAngleMarker(Canvas& canvas, double markerAngle) {
   canvas.SetPenColor(colors::Green);
   canvas.SetBrushColor(colors::Green);
   // Each corner truncates the real coordinate with its offset added, not the truncated centre
   // plus the offset; the two agree wherever the circle lies (all coordinates positive).
-  const long double m = markerAngle;
-  const long double cx = cosl(m) * 80 + 100;
-  const long double cy = 300 - sinl(m) * 80;
+  const long double cx = Cos(markerAngle) * 80 + 100;
+  const long double cy = 300 - Sin(markerAngle) * 80;
   canvas.Ellipse(ToPixel(cx - 4), ToPixel(cy - 4), ToPixel(cx + 5), ToPixel(cy + 5));
 }
 

@@ -2,12 +2,12 @@
 // horizontal segment on the circle's axis and a vertical one on the graph, and the cosine curve
 // from 0 up to the angle.
 
-#include <cmath>
 
 #include "canvas/color.h"
 #include "canvas/pixel.h"
 #include "trig/angle.h"
 #include "trig/angles.h"
+#include "trig/function_values.h"
 #include "trig/views.h"
 
 namespace kansu::trig {
@@ -15,7 +15,7 @@ namespace kansu::trig {
 namespace {
 
 // The cosine as a height above the angle axis.
-int CosineRow(double a) { return ToPixel(300 - cosl(static_cast<long double>(a)) * 80); }
+int CosineRow(double a) { return ToPixel(300 - Cos(a) * 80); }
 
 }  // namespace
 

@@ -1,19 +1,19 @@
 // The sine view: the angle as an arc and as a length on the angle axis, the sine as a vertical
 // segment on the circle and on the graph, and the sine curve from 0 up to the angle.
 
-#include <cmath>
 
 #include "canvas/color.h"
 #include "canvas/pixel.h"
 #include "trig/angle.h"
 #include "trig/angles.h"
+#include "trig/function_values.h"
 #include "trig/views.h"
 
 namespace kansu::trig {
 
 namespace {
 
-int SineRow(double a) { return ToPixel(300 - sinl(static_cast<long double>(a)) * 80); }
+int SineRow(double a) { return ToPixel(300 - Sin(a) * 80); }
 
 }  // namespace
 
