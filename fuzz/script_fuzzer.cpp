@@ -10,6 +10,9 @@
 // - every redraw starts by setting the font size to 12 and paints a background of its family,
 //   and every trigonometric picture ends with the green marker on the unit circle;
 // - the surface keeps its 730 x 600 picture in place (no reallocation, no resize);
+// - a picture depends on nothing the surface held before: the last redraw of each input, drawn
+//   again on a fresh surface, gives the same trace and the same pixels (every view paints the
+//   whole area and sets every pen and brush it uses);
 // - the view state stays one of the states the handlers can make.
 //
 // A finding prints what was broken and aborts; the input is the reproducing script
@@ -18,6 +21,7 @@
 #include <QGuiApplication>
 
 #include <array>
+#include <cstring>
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/draw_view.h"
 #include "app/form_logic.h"
 #include "app/pi_picture.h"
 #include "canvas/raster_canvas.h"
@@ -165,6 +170,8 @@ class FuzzHost final : public FormHost {
       CheckMarker(lines);
     }
     if (mode == 0 && lines.size() != 1) Finding("a redraw before any command drew more than the font size");
+    lastLines_ = lines;
+    redrawn_ = true;
     const QImage& image = raster_->Image();
     if (image.constBits() != bits_ || image.width() != 730 || image.height() != 600 ||
         image.format() != QImage::Format_RGB32)
@@ -172,6 +179,35 @@ class FuzzHost final : public FormHost {
   }
 
   void SetForm(const FormLogic& form) { form_ = &form; }
+
+  // Draws the last redraw again, for (X, Y), on a fresh white surface with the drawing state a
+  // new surface has, and compares. Not for ViewMode 0 (it draws nothing, so the old picture
+  // stays) nor for the circle's centre, where a trigonometric view may keep the previous angle.
+  void CheckFreshReplay(int X, int Y) const {
+    const ViewState& state = form_->State();
+    if (!redrawn_ || state.ViewMode == 0 || (IsTrigMode(state.ViewMode) && X == 100 && Y == 300)) return;
+    TraceCanvas trace;
+    RasterCanvas raster;
+    TeeCanvas tee(trace, raster);
+    DrawView(state, X, Y, tee, image2_);
+    if (trace.Lines() != lastLines_) {
+      std::size_t i = 0;
+      while (i < trace.Lines().size() && i < lastLines_.size() && trace.Lines()[i] == lastLines_[i]) ++i;
+      Finding("the same redraw on a fresh surface gives another trace, from line " + std::to_string(i + 1) +
+              ": \"" + (i < lastLines_.size() ? lastLines_[i] : std::string("(end)")) + "\" then, \"" +
+              (i < trace.Lines().size() ? trace.Lines()[i] : std::string("(end)")) + "\" fresh");
+    }
+    const QImage& a = raster_->Image();
+    const QImage& b = raster.Image();
+    for (int y = 0; y < a.height(); ++y) {
+      if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.bytesPerLine())) != 0) {
+        int x = 0;
+        while (a.pixel(x, y) == b.pixel(x, y)) ++x;
+        Finding("the same redraw on a fresh surface gives other pixels, first at (" + std::to_string(x) + ", " +
+                std::to_string(y) + "): the picture depends on what the surface held before");
+      }
+    }
+  }
 
  private:
   const PixelBuffer& image2_;
@@ -181,6 +217,8 @@ class FuzzHost final : public FormHost {
   std::unique_ptr<TeeCanvas> tee_;
   std::unique_ptr<FlagProbe> probe_;
   const uchar* bits_ = nullptr;
+  std::vector<std::string> lastLines_;
+  bool redrawn_ = false;
 };
 
 void CheckState(const FormLogic& form) {
@@ -243,10 +281,20 @@ void RunScript(const std::vector<ScriptEvent>& events) {
   form.Start();
   CheckState(form);
   const std::size_t n = events.size() < kMaxEvents ? events.size() : kMaxEvents;
+  int lastX = 100, lastY = 10;  // a command draws for (100, 10)
   for (std::size_t i = 0; i < n; ++i) {
     std::feclearexcept(FE_ALL_EXCEPT);
     Run(form, events[i]);
     CheckState(form);
+    if (events[i].kind == ScriptEvent::Kind::Menu) lastX = 100, lastY = 10;
+    if (events[i].kind == ScriptEvent::Kind::Move) lastX = events[i].x, lastY = events[i].y;
+  }
+  // Once per input, to keep the inputs quick: the last picture against a fresh surface. The
+  // state may have changed since by clicks and releases, so only when the last event drew.
+  if (n > 0 && (events[n - 1].kind == ScriptEvent::Kind::Move || events[n - 1].kind == ScriptEvent::Kind::Menu)) {
+    g_event = "the last redraw again on a fresh surface, for (" + std::to_string(lastX) + ", " +
+              std::to_string(lastY) + ")";
+    host.CheckFreshReplay(lastX, lastY);
   }
 }
 
