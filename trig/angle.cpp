@@ -47,6 +47,23 @@ int AxisX(double a) { return ToPixel(static_cast<long double>(a) * 80 + 200); }
 
 int TangentY(double a) { return ToPixel(300 - Tan(a) * 80); }
 
+double DrawAngleArc(Canvas& canvas, double theta) {
+  // The samples are double sums (0.3 lies just above, 0.7 just below its decimal); theta >= 0,
+  // so there is always at least the sample 0.
+  double last = 0;
+  canvas.SetPenColor(colors::Aqua);
+  canvas.SetPenWidth(3);
+  canvas.MoveTo(180, 300);
+  for (double t = 0; t <= theta; t += kStep) {
+    const Point p = CirclePoint(t);
+    canvas.LineTo(p.x, p.y);
+    last = t;
+  }
+  canvas.MoveTo(200, 300);
+  canvas.LineTo(AxisX(last), 300);
+  return last;
+}
+
 void DrawAngleMarker(Canvas& canvas, double markerAngle) {
   canvas.SetPenColor(colors::Green);
   canvas.SetBrushColor(colors::Green);

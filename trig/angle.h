@@ -32,6 +32,12 @@ int AxisX(double a);
 // whose tangent leaves the int range; a is never exactly pi/2 (no double is), so it is finite.
 int TangentY(double a);
 
+// The angle as an arc and as a length: with an aqua pen of width 3, chords of the unit circle
+// from (180, 300) through CirclePoint(t) for the step angles t = 0, 0.1, 0.2, ... (double sums)
+// not above theta, then the line from (200, 300) to (AxisX(last t), 300), the arc's length laid
+// out on the angle axis. Returns the last step angle: the arc stops short of theta itself.
+double DrawAngleArc(Canvas& canvas, double theta);
+
 // The angle marker, the last drawing of every trigonometric picture: green pen and brush, the
 // pen width left as the view left it, and a disc nine pixels across around
 // CirclePoint(markerAngle), box (px - 4, py - 4)-(px + 5, py + 5).

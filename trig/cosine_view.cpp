@@ -26,20 +26,7 @@ void DrawCosineView(Canvas& canvas, int showChoice, double theta) {
   const bool showValue = showChoice != 0;
   const bool showGraph = showChoice != 0 && showChoice != 1;
 
-  if (showAngle) {
-    // The same arc as the sine view's: chords of 0.1 rad, the last sample not above theta
-    // becomes the marker's angle.
-    canvas.SetPenColor(colors::Aqua);
-    canvas.SetPenWidth(3);
-    canvas.MoveTo(180, 300);
-    for (double t = 0; t <= theta; t += kStep) {
-      const Point p = CirclePoint(t);
-      canvas.LineTo(p.x, p.y);
-      markerAngle = t;
-    }
-    canvas.MoveTo(200, 300);
-    canvas.LineTo(AxisX(markerAngle), 300);
-  }
+  if (showAngle) markerAngle = DrawAngleArc(canvas, theta);
 
   const Point p = CirclePoint(markerAngle);
   const int xc = p.x;  // the foot of the circle point on the horizontal axis

@@ -24,21 +24,7 @@ void DrawSineView(Canvas& canvas, int showChoice, double theta) {
   const bool showValue = showChoice != 0;
   const bool showGraph = showChoice != 0 && showChoice != 1;
 
-  if (showAngle) {
-    // The arc in chords of 0.1 rad; the samples are double sums (0.3 lies just above, 0.7 just
-    // below its decimal), and the last one not above theta becomes the marker's angle.
-    canvas.SetPenColor(colors::Aqua);
-    canvas.SetPenWidth(3);
-    canvas.MoveTo(180, 300);
-    for (double t = 0; t <= theta; t += kStep) {
-      const Point p = CirclePoint(t);
-      canvas.LineTo(p.x, p.y);
-      markerAngle = t;
-    }
-    // The arc's length laid out on the angle axis, with the same pen.
-    canvas.MoveTo(200, 300);
-    canvas.LineTo(AxisX(markerAngle), 300);
-  }
+  if (showAngle) markerAngle = DrawAngleArc(canvas, theta);
 
   const int ys = SineRow(markerAngle);
   const int axisX = AxisX(markerAngle);

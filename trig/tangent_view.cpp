@@ -89,18 +89,7 @@ void DrawTangentView(Canvas& canvas, int showChoice, double theta, int X, int Y)
   const bool showValue = showChoice != 0;
   const bool showGraph = showChoice != 0 && showChoice != 1;
 
-  if (showAngle) {
-    canvas.SetPenColor(colors::Aqua);
-    canvas.SetPenWidth(3);
-    canvas.MoveTo(180, 300);
-    for (double t = 0; t <= theta; t += kStep) {
-      const Point p = CirclePoint(t);
-      canvas.LineTo(p.x, p.y);
-      markerAngle = t;
-    }
-    canvas.MoveTo(200, 300);
-    canvas.LineTo(AxisX(markerAngle), 300);
-  }
+  if (showAngle) markerAngle = DrawAngleArc(canvas, theta);
 
   const int ty = TangentY(markerAngle);
   const int axisX = AxisX(markerAngle);
