@@ -40,6 +40,7 @@
 #include "canvas/tee_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "tools/event_script.h"
+#include "tools/script_runner.h"
 
 namespace {
 
@@ -235,38 +236,8 @@ void CheckState(const FormLogic& form) {
 }
 
 void Run(FormLogic& form, const ScriptEvent& e) {
-  switch (e.kind) {
-    case ScriptEvent::Kind::Menu:
-      g_event = "menu " + e.menu;
-      if (e.menu == "D1") form.D1Click();
-      else if (e.menu == "U1") form.U1Click();
-      else if (e.menu == "D2") form.D2Click();
-      else if (e.menu == "U2") form.U2Click();
-      else if (e.menu == "D3") form.D3Click();
-      else if (e.menu == "U3") form.U3Click();
-      else if (e.menu == "S2") form.S2Click();
-      else if (e.menu == "C1") form.C1Click();
-      else if (e.menu == "T1") form.T1Click();
-      else Finding("the parser let through the menu command \"" + e.menu + "\"");
-      break;
-    case ScriptEvent::Kind::Click:
-      g_event = "click " + std::to_string(e.choice);
-      if (e.choice < 1 || e.choice > 3) Finding("the parser let through a choice outside 1..3");
-      form.CheckChoice(e.choice - 1);
-      break;
-    case ScriptEvent::Kind::Move:
-      g_event = "move " + std::to_string(e.x) + " " + std::to_string(e.y);
-      form.Image1MouseMove(e.x, e.y);
-      break;
-    case ScriptEvent::Kind::Up: {
-      g_event = "up " + std::to_string(e.x) + " " + std::to_string(e.y);
-      const MouseButton b = e.button == ScriptEvent::Button::Right    ? MouseButton::Right
-                            : e.button == ScriptEvent::Button::Middle ? MouseButton::Middle
-                                                                      : MouseButton::Left;
-      form.Image1MouseUp(b, e.x, e.y);
-      break;
-    }
-  }
+  g_event = DescribeScriptEvent(e);
+  if (!RunScriptEvent(form, e)) Finding("the parser let through \"" + g_event + "\"");
   g_event += " (in ViewMode " + std::to_string(form.State().ViewMode) + ")";
 }
 

@@ -25,6 +25,7 @@
 #include "canvas/tee_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "tools/event_script.h"
+#include "tools/script_runner.h"
 
 namespace {
 
@@ -130,35 +131,6 @@ class RenderHost final : public FormHost {
   std::unique_ptr<TeeCanvas> tee_;
 };
 
-void Run(FormLogic& form, const ScriptEvent& e) {
-  switch (e.kind) {
-    case ScriptEvent::Kind::Menu:
-      if (e.menu == "D1") form.D1Click();
-      else if (e.menu == "U1") form.U1Click();
-      else if (e.menu == "D2") form.D2Click();
-      else if (e.menu == "U2") form.U2Click();
-      else if (e.menu == "D3") form.D3Click();
-      else if (e.menu == "U3") form.U3Click();
-      else if (e.menu == "S2") form.S2Click();
-      else if (e.menu == "C1") form.C1Click();
-      else if (e.menu == "T1") form.T1Click();
-      break;
-    case ScriptEvent::Kind::Click:
-      form.CheckChoice(e.choice - 1);
-      break;
-    case ScriptEvent::Kind::Move:
-      form.Image1MouseMove(e.x, e.y);
-      break;
-    case ScriptEvent::Kind::Up: {
-      const MouseButton b = e.button == ScriptEvent::Button::Right    ? MouseButton::Right
-                            : e.button == ScriptEvent::Button::Middle ? MouseButton::Middle
-                                                                      : MouseButton::Left;
-      form.Image1MouseUp(b, e.x, e.y);
-      break;
-    }
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +163,7 @@ int main(int argc, char** argv) {
     RenderHost host(LoadPiPicture(options.assets), options.trace);
     FormLogic form(host);
     form.Start();
-    for (const ScriptEvent& e : script.events) Run(form, e);
+    for (const ScriptEvent& e : script.events) RunScriptEvent(form, e);
     std::fflush(stdout);
 
     if (options.state) {

@@ -1,5 +1,8 @@
 #include "tools/event_script.h"
 
+#include "canvas/trace_canvas.h"
+#include "tools/script_runner.h"
+
 #include <climits>
 #include <string>
 
@@ -95,6 +98,51 @@ TEST(EventScriptTest, ErrorTextNamesLineAndColumn) {
   const ParsedScript s = ParseEventScript("menu D1\nmove 1 2;  click 7");
   ASSERT_TRUE(s.error);
   EXPECT_EQ(s.error->ToString(), "line 2, column 18: unknown choice button \"7\"; expected 1, 2 or 3");
+}
+
+}  // namespace
+}  // namespace kansu
+
+namespace kansu {
+namespace {
+
+TEST(ScriptRunnerTest, DescriptionsReadBackAsTheSameEvents) {
+  const ParsedScript s = ParseEventScript(
+      "menu D1; menu T1; click 1; click 3; move -2147483648 2147483647; up 5 6; up 7 8 right; "
+      "up 9 10 middle");
+  ASSERT_FALSE(s.error);
+  for (const ScriptEvent& e : s.events) {
+    const ParsedScript again = ParseEventScript(DescribeScriptEvent(e));
+    ASSERT_FALSE(again.error) << DescribeScriptEvent(e);
+    EXPECT_EQ(again.events, std::vector<ScriptEvent>{e});
+  }
+}
+
+TEST(ScriptRunnerTest, EventsNoControlCouldDeliverRunNothing) {
+  class NullHost final : public FormHost {
+   public:
+    Canvas& Image1Canvas() override { return canvas; }
+    const PixelBuffer& Image2Picture() const override { return picture; }
+    void ShowChoiceCaption(int, std::string_view) override {}
+    void ShowChoiceChecked(int) override {}
+    void ShowImage1Hint(bool) override {}
+    void Image1Redrawn(int, int) override { ++redraws; }
+    TraceCanvas canvas;
+    PixelBuffer picture{16, 16};
+    int redraws = 0;
+  } host;
+  FormLogic form(host);
+  form.Start();
+  EXPECT_FALSE(RunScriptEvent(form, {ScriptEvent::Kind::Menu, "X9"}));
+  EXPECT_FALSE(RunScriptEvent(form, {ScriptEvent::Kind::Click, "", 4}));
+  EXPECT_FALSE(RunScriptEvent(form, {ScriptEvent::Kind::Click, "", 0}));
+  EXPECT_EQ(form.State(), ViewState{});
+  EXPECT_EQ(host.redraws, 0);
+  EXPECT_TRUE(RunScriptEvent(form, {ScriptEvent::Kind::Menu, "U2"}));
+  EXPECT_TRUE(RunScriptEvent(form, {ScriptEvent::Kind::Up, "", 0, 123, 4, ScriptEvent::Button::Middle}));
+  EXPECT_EQ(form.State().ViewMode, 22);
+  EXPECT_EQ(form.State().RangeParam, 123);
+  EXPECT_EQ(host.redraws, 1);
 }
 
 }  // namespace
