@@ -311,33 +311,26 @@ TEST_F(PiPictureTest, OnePixelPictureLeavesTheRestWhite) {
   ExpectPicture(*o.picture, [](int x, int y) { return x == 0 && y == 0 ? colors::Red : colors::White; });
 }
 
-TEST_F(PiPictureTest, BottomUpRowsLoadTheRightWayUp) {
-  Write(DirectBmp(16, 16, 24, false, Pattern));
-  const Outcome o = Load();
-  ASSERT_TRUE(o.picture) << o.message;
-  ExpectPicture(*o.picture, Pattern);
-}
-
-TEST_F(PiPictureTest, TopDownRowsLoad) {
-  Write(DirectBmp(16, 16, 24, true, Pattern));
-  const Outcome o = Load();
-  ASSERT_TRUE(o.picture) << o.message;
-  ExpectPicture(*o.picture, Pattern);
-}
-
-TEST_F(PiPictureTest, ThirtyTwoBitPictureLoads) {
-  Write(DirectBmp(16, 16, 32, false, Pattern));
-  const Outcome o = Load();
-  ASSERT_TRUE(o.picture) << o.message;
-  ExpectPicture(*o.picture, Pattern);
-}
-
-TEST_F(PiPictureTest, LargerPictureIsCutToItsTopLeft16x16) {
-  // 40 x 30, bottom-up: its top-left corner is at the end of the file.
-  Write(DirectBmp(40, 30, 24, false, Pattern));
-  const Outcome o = Load();
-  ASSERT_TRUE(o.picture) << o.message;
-  ExpectPicture(*o.picture, Pattern);
+TEST_F(PiPictureTest, UncompressedVariantsLoadTheirTopLeft16x16) {
+  struct Variant {
+    const char* name;
+    int width, height, bits;
+    bool topDown;
+  };
+  const Variant variants[] = {
+      {"bottom-up rows, the right way up", 16, 16, 24, false},
+      {"top-down rows", 16, 16, 24, true},
+      {"32-bit", 16, 16, 32, false},
+      // 40 x 30, bottom-up: its top-left corner is at the end of the file.
+      {"larger, cut to its top-left 16 x 16", 40, 30, 24, false},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    Write(DirectBmp(v.width, v.height, v.bits, v.topDown, Pattern));
+    const Outcome o = Load();
+    ASSERT_TRUE(o.picture) << o.message;
+    ExpectPicture(*o.picture, Pattern);
+  }
 }
 
 TEST_F(PiPictureTest, NarrowTallPictureFillsOnlyItsColumns) {
