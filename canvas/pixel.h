@@ -14,7 +14,15 @@
 
 namespace kansu {
 
-static_assert(LDBL_MANT_DIG == 64, "pixel arithmetic needs the x87 extended format (64-bit significand)");
+namespace detail {
+// 1.5 * 2^(p - 1) for a significand of p bits: adding it to a value of magnitude below 2^31
+// leaves exactly the integer nearest to the value in the sum, whatever p is.
+constexpr long double RoundToIntegerConstant() {
+  long double c = 1.5L;
+  for (int i = 1; i < LDBL_MANT_DIG; ++i) c *= 2;
+  return c;
+}
+}  // namespace detail
 
 // Truncates toward zero and saturates to the int range. NaN has no pixel; it maps to 0 (the
 // views never produce one; the fuzz target checks the floating-point flags to prove it).
@@ -25,8 +33,9 @@ constexpr int ToPixel(long double v) {
   // In range. The integer nearest to v, by the magic-number addition in the default
   // round-to-nearest mode, stepped toward zero where it went past v; an exact integer of this
   // size converts through double without rounding. The same result as static_cast<int>(v), but
-  // without the x87 control-word switch that conversion costs on every call.
-  constexpr long double kRoundToInteger = 0x1.8p63L;
+  // without the x87 control-word switch that conversion costs on every call. The constant is
+  // formed from the significand's width, so nothing here assumes the x87 format.
+  constexpr long double kRoundToInteger = detail::RoundToIntegerConstant();
   long double r = (v + kRoundToInteger) - kRoundToInteger;
   if (v >= 0) {
     if (r > v) r -= 1;
