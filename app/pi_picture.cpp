@@ -66,9 +66,19 @@ std::optional<BmpLayout> PlausibleLayout(const QByteArray& data) {
   if (b.width <= 0 || b.height == 0 || b.bits == 0) return std::nullopt;
   if (b.height < 0) b.height = -b.height;
   if (b.RunLength()) {
-    // Decoded into a picture we allocate (see LoadPiPicture), one byte a pixel.
     const bool bitsMatch = b.bits == (b.compression == 1 ? 8 : 4);
-    if (!bitsMatch || b.height > kMaxDecodedBytes / b.width) return std::nullopt;
+    if (!bitsMatch) return std::nullopt;
+    // Decoded into a picture we allocate (see LoadPiPicture): one byte a pixel, each row padded
+    // to four bytes as QImage lays out Format_Indexed8.
+    const std::int64_t stride = (b.width + 3) / 4 * 4;
+    if (b.height > kMaxDecodedBytes / stride) return std::nullopt;
+    // A few bytes of runs cannot describe a huge picture: a run (two bytes) covers at most 255
+    // pixels, an end-of-line code (two bytes) at most the rest of a row. A picture larger than
+    // its data could cover is refused before anything is allocated for it.
+    const std::int64_t offset = U32(data, 10);
+    if (offset > data.size()) return std::nullopt;
+    const std::int64_t pairs = (data.size() - offset) / 2;  // under 2^24: no overflow below
+    if (b.height > pairs * std::max<std::int64_t>(255, b.width) / b.width) return std::nullopt;
     return b;
   }
   if (b.compression != 0 && b.compression != 3) return std::nullopt;

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/child_process.h"
+
 namespace kansu {
 namespace {
 
@@ -255,6 +257,13 @@ std::string WithSize(std::int32_t width, std::int32_t height, const std::string&
   return Bmp(h, pixels);
 }
 
+// `count` runs of 255 pixels of colour index 1, then the end of the bitmap.
+std::string RunsOf255(int count) {
+  std::string runs;
+  for (int i = 0; i < count; ++i) runs += "\xFF\1";
+  return runs + std::string("\0\1", 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, InvalidPictureTest,
     ::testing::Values(
@@ -271,6 +280,20 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"Claims100000x100000", [] { return WithSize(100000, 100000, std::string(64, '\0')); }},
         InvalidCase{"Claims100000x100000Rle8",
                     [] { return WithSize(100000, 100000, std::string("\0\1", 2), 8, 1); }},
+        // Run-length pictures larger than their data could cover: a run of two bytes gives at
+        // most 255 pixels, an end-of-line code at most the rest of a row.
+        InvalidCase{"Rle8OneColumnOf67108864RowsIn1080Bytes",
+                    [] { return WithSize(1, 67108864, std::string(1080 - 62, '\0'), 8, 1); }},
+        InvalidCase{"Rle8Of8192x8192In1KiB",
+                    [] { return WithSize(8192, 8192, RunsOf255(480), 8, 1); }},
+        InvalidCase{"Rle4Of8192x8192In1KiB",
+                    [] { return WithSize(8192, 8192, RunsOf255(480), 4, 2); }},
+        InvalidCase{"Rle8Of15x18OnOneRun",
+                    [] { return WithSize(15, 18, std::string("\xFF\1", 2), 8, 1); }},
+        // Data enough for 20,000,000 one-pixel rows (20 MB at one byte a pixel), but each row
+        // is padded to four bytes as decoded: 80 MB.
+        InvalidCase{"Rle8OneColumnOf20000000RowsPaddedPast64MiB",
+                    [] { return WithSize(1, 20000000, RunsOf255(20000000 / 255 + 1), 8, 1); }},
         InvalidCase{"ClaimsLargestSizes",
                     [] { return WithSize(INT32_MAX, INT32_MIN, std::string(64, '\0'), 32); }},
         InvalidCase{"ZeroWidth", [] { return WithSize(0, 16, std::string(16 * 4, '\0')); }},
@@ -434,6 +457,24 @@ TEST_F(PiPictureTest, RunLengthDataEndingEarlyLeavesTheRestColourZero) {
   });
 }
 
+TEST_F(PiPictureTest, RunLengthPictureAsLargeAsItsDataCanCoverLoads) {
+  // One run of 255 pixels, nothing else: 15 x 17 = 255 pixels is as large as that can be (one
+  // row more, 15 x 18, is refused above). The run fills the bottom row, the rest is index 0.
+  BmpHeader h;
+  h.width = 15;
+  h.height = 17;
+  h.bits = 8;
+  h.compression = 1;
+  h.palette = {colors::Blue, colors::Black};
+  Write(Bmp(h, std::string("\xFF\1", 2)));
+  const Outcome o = Load();
+  ASSERT_TRUE(o.picture) << o.message;
+  ExpectPicture(*o.picture, [](int x, int y) {
+    if (x >= 15) return colors::White;
+    return y == 16 ? colors::Black : colors::Blue;
+  });
+}
+
 TEST_F(PiPictureTest, ShippedPictureHoldsAGlyphInItsTop16x11) {
   const PixelBuffer picture = LoadPiPicture(KANSU_SOURCE_DIR "/assets");
   int black = 0;
@@ -464,6 +505,31 @@ TEST_F(PiPictureTest, RendererRefusesABadPictureAndWritesNothing) {
   EXPECT_NE(QString::fromUtf8(p.readAllStandardError()).toStdString().find(kInvalid),
             std::string::npos);
   EXPECT_FALSE(QFile::exists(png));
+}
+
+TEST_F(PiPictureTest, HugeRunLengthPicturesAreRefusedWithoutTheirMemory) {
+  // The renderer's peak memory with the shipped picture, against the same run with pictures
+  // that claim hundreds of megabytes: the refusal must come before any of it is allocated.
+  testing::ChildOptions good;
+  good.args = {"--assets", KANSU_SOURCE_DIR "/assets", "-e", "menu S2"};
+  const testing::ChildResult base = testing::RunChild(good);
+  ASSERT_EQ(base.exitCode, 0) << base.err;
+
+  const std::string pictures[] = {
+      WithSize(1, 67108864, std::string(1080 - 62, '\0'), 8, 1),   // 256 MiB as padded rows
+      WithSize(8192, 8192, RunsOf255(480), 8, 1),                  // 64 MiB
+      WithSize(1, 20000000, RunsOf255(20000000 / 255 + 1), 8, 1),  // 80 MB as padded rows
+  };
+  for (const std::string& picture : pictures) {
+    Write(picture);
+    testing::ChildOptions bad = good;
+    bad.args[1] = Dir();
+    const testing::ChildResult r = testing::RunChild(bad);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(kInvalid), std::string::npos) << r.err;
+    EXPECT_LT(r.maxRssKiB, base.maxRssKiB + 8 * 1024)
+        << "peak " << r.maxRssKiB << " KiB against " << base.maxRssKiB << " KiB";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// Runs kansu-render in a child process with faults injected the way a user's machine injects
+// them: a file-size limit (a full disk), an address-space limit (too little memory), a folder
+// that not even root may write to. Reports the exit, the two output streams and the child's
+// peak memory.
+
+#include <sys/resource.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kansu::testing {
+
+struct ChildOptions {
+  std::vector<std::string> args;  // after the program's name
+  std::string workingDir;         // empty: the test's own
+  std::string stdinPath = "/dev/null";
+  std::string stdoutPath;  // empty: captured into ChildResult::out
+  std::optional<rlim_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes
+  std::optional<rlim_t> addressSpaceLimit; // RLIMIT_AS, bytes
+  // Made read-only for the child (a read-only bind mount in a mount namespace of its own), which
+  // stops root as well. Needs the privilege to make mounts: see ChildResult::setupError.
+  std::string readOnlyDir;
+};
+
+struct ChildResult {
+  int exitCode = -1;  // -1 when killed by a signal
+  int signal = 0;     // the signal that killed it
+  std::string out;
+  std::string err;
+  long maxRssKiB = 0;  // the child's peak resident memory
+  // Set when the child could not be prepared (errno of the failed step, e.g. EPERM for mounts);
+  // the program did not run.
+  int setupError = 0;
+};
+
+// Runs `program` (default: kansu-render) with the options; waits for it.
+ChildResult RunChild(const ChildOptions& options, const std::string& program = KANSU_RENDER_PATH);
+
+// True when built with AddressSanitizer, which reserves terabytes of address space at start-up:
+// an address-space limit cannot be tested there.
+constexpr bool kAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+}  // namespace kansu::testing
