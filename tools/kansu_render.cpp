@@ -22,6 +22,7 @@
 #include "app/form_logic.h"
 #include "app/pi_picture.h"
 #include "canvas/raster_canvas.h"
+#include "canvas/svg_canvas.h"
 #include "canvas/tee_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "tools/event_script.h"
@@ -32,8 +33,8 @@ namespace {
 using namespace kansu;
 
 constexpr const char* kUsage =
-    "usage: kansu-render [--script FILE | -e SCRIPT] [--png OUT.png] [--trace] [--state]\n"
-    "                    [--assets DIR]\n"
+    "usage: kansu-render [--script FILE | -e SCRIPT] [--png OUT.png] [--svg OUT.svg] [--trace]\n"
+    "                    [--state] [--assets DIR]\n"
     "  SCRIPT: commands separated by newlines or ';':\n"
     "    menu D1|U1|D2|U2|D3|U3|S2|C1|T1   a menu command\n"
     "    click 1|2|3                        a click on a choice button\n"
@@ -44,6 +45,7 @@ struct Options {
   std::optional<std::string> scriptFile;
   std::optional<std::string> scriptText;
   std::optional<std::string> png;
+  std::optional<std::string> svg;
   std::string assets;
   bool trace = false;
   bool state = false;
@@ -68,6 +70,8 @@ Options ParseArguments(int argc, char** argv) {
       o.scriptText = value("-e");
     } else if (arg == "--png") {
       o.png = value("--png");
+    } else if (arg == "--svg") {
+      o.svg = value("--svg");
     } else if (arg == "--assets") {
       o.assets = value("--assets");
     } else if (arg == "--trace") {
@@ -92,17 +96,29 @@ std::string FormatReal(double v) {
   return ec == std::errc() ? std::string(buf, end) : std::string("?");
 }
 
-// The renderer's stand-in for the window: the drawing area's surface, and a trace of it.
+// The renderer's stand-in for the window: the drawing area's surface, and a trace and a vector
+// picture of it when asked for.
 class RenderHost final : public FormHost {
  public:
-  RenderHost(PixelBuffer piPicture, bool trace) : image2_(std::move(piPicture)), trace_(trace) {}
+  RenderHost(PixelBuffer piPicture, bool trace, bool svg)
+      : image2_(std::move(piPicture)), trace_(trace), svg_(svg) {}
 
   Canvas& Image1Canvas() override {
     if (!raster_) {
       raster_ = std::make_unique<RasterCanvas>();
-      tee_ = std::make_unique<TeeCanvas>(tracer_, *raster_);
+      Canvas* surface = raster_.get();
+      if (svg_) {
+        vector_ = std::make_unique<SvgCanvas>();
+        vectorTee_ = std::make_unique<TeeCanvas>(*surface, *vector_);
+        surface = vectorTee_.get();
+      }
+      if (trace_) {
+        tee_ = std::make_unique<TeeCanvas>(tracer_, *surface);
+        surface = tee_.get();
+      }
+      surface_ = surface;
     }
-    return trace_ ? static_cast<Canvas&>(*tee_) : *raster_;
+    return *surface_;
   }
   const PixelBuffer& Image2Picture() const override { return image2_; }
   void ShowChoiceCaption(int, std::string_view) override {}
@@ -122,13 +138,22 @@ class RenderHost final : public FormHost {
     Image1Canvas();
     return *raster_;
   }
+  // The vector picture of the same calls (only when made with svg).
+  SvgCanvas& Vector() {
+    Image1Canvas();
+    return *vector_;
+  }
 
  private:
   PixelBuffer image2_;
   bool trace_;
+  bool svg_;
   TraceCanvas tracer_;
   std::unique_ptr<RasterCanvas> raster_;
+  std::unique_ptr<SvgCanvas> vector_;
+  std::unique_ptr<TeeCanvas> vectorTee_;
   std::unique_ptr<TeeCanvas> tee_;
+  Canvas* surface_ = nullptr;
 };
 
 }  // namespace
@@ -160,7 +185,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
 
   try {
-    RenderHost host(LoadPiPicture(options.assets), options.trace);
+    RenderHost host(LoadPiPicture(options.assets), options.trace, options.svg.has_value());
     FormLogic form(host);
     form.Start();
     for (const ScriptEvent& e : script.events) RunScriptEvent(form, e);
@@ -185,6 +210,23 @@ int main(int argc, char** argv) {
       }
       if (!error.isEmpty()) {
         std::cerr << "kansu-render: cannot write \"" << *options.png
+                  << "\": " << error.toStdString() << "\n";
+        return 1;
+      }
+    }
+    if (options.svg) {
+      const std::string document = host.Vector().Document();
+      QSaveFile file(QString::fromStdString(*options.svg));
+      QString error;
+      if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+      } else if (file.write(document.data(), static_cast<qint64>(document.size())) !=
+                     static_cast<qint64>(document.size()) ||
+                 !file.commit()) {
+        error = file.errorString();
+      }
+      if (!error.isEmpty()) {
+        std::cerr << "kansu-render: cannot write \"" << *options.svg
                   << "\": " << error.toStdString() << "\n";
         return 1;
       }
