@@ -2,8 +2,8 @@
 
 // The one place where a computed value becomes a pixel coordinate.
 //
-// Every expression that ends in a pixel is evaluated in 80-bit extended precision (64-bit
-// significand) and then truncated toward zero: 2.9 gives 2, -2.9 gives -2, never rounded or
+// Every expression that ends in a pixel is evaluated in the extended type (canvas/extended.h:
+// a 64-bit significand) and then truncated toward zero: 2.9 gives 2, -2.9 gives -2, never rounded or
 // floored. Values beyond the 32-bit range saturate to INT_MIN / INT_MAX instead of overflowing,
 // so any input, however far off the surface, gives a defined coordinate.
 
@@ -11,6 +11,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+
+#include "canvas/soft_extended.h"
 
 namespace kansu {
 
@@ -44,6 +46,9 @@ constexpr int ToPixel(long double v) {
   }
   return static_cast<int>(static_cast<double>(r));
 }
+
+// The same for the software extended type (the targets without the x87 format).
+inline int ToPixel(const SoftExtended& v) { return v.TruncateToInt(); }
 
 // Narrows a 64-bit integer (a sum or difference of two ints) to a coordinate, saturating.
 constexpr int SaturateToInt(std::int64_t v) {

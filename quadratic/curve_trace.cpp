@@ -1,6 +1,7 @@
 #include "quadratic/curve_trace.h"
 
 #include "canvas/color.h"
+#include "canvas/extended.h"
 #include "canvas/pixel.h"
 
 namespace kansu::quadratic {
@@ -11,9 +12,9 @@ int CurveY(int x, int VertexX, double CurveA, int VertexY) {
   // with a 64-bit significand a value such as 50 + 0.015 * 20 * 20 stays just short of 56 and
   // truncates to 55, where double precision would round up to 56.
   const std::int64_t d = static_cast<std::int64_t>(x) - VertexX;
-  long double t = -static_cast<long double>(CurveA) * static_cast<long double>(d);
-  t = t * static_cast<long double>(d);
-  t = t + static_cast<long double>(VertexY);
+  Extended t = -Extended(CurveA) * Extended(d);
+  t = t * Extended(d);
+  t = t + Extended(VertexY);
   return ToPixel(t);
 }
 

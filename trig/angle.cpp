@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "canvas/color.h"
+#include "canvas/extended.h"
 #include "canvas/pixel.h"
 #include "trig/angles.h"
 #include "trig/function_values.h"
@@ -22,28 +23,27 @@ double Theta(int X, int Y) {
   }
 
   // Only here is |dx| >= 1, so the quotient is finite; |dy| / |dx| <= about 4.3e9.
-  const long double r = atanl(static_cast<long double>(IntAbs(dy)) /
-                              static_cast<long double>(IntAbs(dx)));
-  // The full-precision arc tangent is combined with the short multiples of pi in long double,
-  // and only the result is stored as a double.
-  long double theta;
+  const Extended r = ExtendedAtan(Extended(IntAbs(dy)) / Extended(IntAbs(dx)));
+  // The full-precision arc tangent is combined with the short multiples of pi in the extended
+  // type, and only the result is stored as a double.
+  Extended theta;
   if (dx > 0 && dy <= 0) {
     theta = r;  // right, on or above the level: exactly 0 on the axis
   } else if (dx < 0 && dy <= 0) {
-    theta = static_cast<long double>(kPi) - r;
+    theta = Extended(kPi) - r;
   } else if (dx < 0) {
-    theta = static_cast<long double>(kPi) + r;
+    theta = Extended(kPi) + r;
   } else {
-    theta = static_cast<long double>(kTwoPi) - r;  // right, below: stays under 2 pi
+    theta = Extended(kTwoPi) - r;  // right, below: stays under 2 pi
   }
-  return static_cast<double>(theta);
+  return ToDouble(theta);
 }
 
 Point CirclePoint(double a) {
   return {ToPixel(Cos(a) * 80 + 100), ToPixel(300 - Sin(a) * 80)};
 }
 
-int AxisX(double a) { return ToPixel(static_cast<long double>(a) * 80 + 200); }
+int AxisX(double a) { return ToPixel(Extended(a) * 80 + 200); }
 
 int TangentY(double a) { return ToPixel(300 - Tan(a) * 80); }
 
@@ -69,8 +69,8 @@ void DrawAngleMarker(Canvas& canvas, double markerAngle) {
   canvas.SetBrushColor(colors::Green);
   // Each corner truncates the real coordinate with its offset added, not the truncated centre
   // plus the offset; the two agree wherever the circle lies (all coordinates positive).
-  const long double cx = Cos(markerAngle) * 80 + 100;
-  const long double cy = 300 - Sin(markerAngle) * 80;
+  const Extended cx = Cos(markerAngle) * 80 + 100;
+  const Extended cy = 300 - Sin(markerAngle) * 80;
   canvas.Ellipse(ToPixel(cx - 4), ToPixel(cy - 4), ToPixel(cx + 5), ToPixel(cy + 5));
 }
 

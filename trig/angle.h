@@ -4,9 +4,10 @@
 // the angle axis and the tangent line, and marked with the green disc.
 //
 // Geometry: the unit circle has its centre at (100, 300) and a radius of 80 px; the angle axis
-// starts at (200, 300) with 80 px per radian. Every coordinate below is evaluated in long double
-// (64-bit significand) from the double angle and truncated toward zero with kansu::ToPixel;
-// double evaluation would round values that lie just below a whole pixel up to it.
+// starts at (200, 300) with 80 px per radian. Every coordinate below is evaluated in the extended
+// type (canvas/extended.h, a 64-bit significand) from the double angle and truncated toward zero
+// with kansu::ToPixel; double evaluation would round values that lie just below a whole pixel up
+// to it.
 
 #include "canvas/canvas.h"
 

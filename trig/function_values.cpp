@@ -1,7 +1,6 @@
 #include "trig/function_values.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -14,9 +13,9 @@ namespace {
 struct Entry {
   std::uint64_t bits = 0;
   bool used = false;
-  long double sin = 0;
-  long double cos = 0;
-  long double tan = 0;
+  Extended sin = 0;
+  Extended cos = 0;
+  Extended tan = 0;
 };
 
 std::uint64_t Bits(double a) {
@@ -66,8 +65,7 @@ class StepAngleTable {
       if (entries_[i].bits == bits) return;
       i = (i + 1) & (kSize - 1);
     }
-    const long double la = a;
-    entries_[i] = {bits, true, sinl(la), cosl(la), tanl(la)};
+    entries_[i] = {bits, true, ExtendedSin(a), ExtendedCos(a), ExtendedTan(a)};
   }
 
   std::array<Entry, kSize> entries_{};
@@ -80,19 +78,19 @@ const StepAngleTable& Table() {
 
 }  // namespace
 
-long double Sin(double a) {
+Extended Sin(double a) {
   if (const Entry* e = Table().Find(a)) return e->sin;
-  return sinl(static_cast<long double>(a));
+  return ExtendedSin(a);
 }
 
-long double Cos(double a) {
+Extended Cos(double a) {
   if (const Entry* e = Table().Find(a)) return e->cos;
-  return cosl(static_cast<long double>(a));
+  return ExtendedCos(a);
 }
 
-long double Tan(double a) {
+Extended Tan(double a) {
   if (const Entry* e = Table().Find(a)) return e->tan;
-  return tanl(static_cast<long double>(a));
+  return ExtendedTan(a);
 }
 
 }  // namespace kansu::trig

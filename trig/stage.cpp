@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/color.h"
+#include "canvas/extended.h"
 #include "canvas/pixel.h"
 #include "trig/angle.h"
 
@@ -43,7 +44,7 @@ double DrawStage(Canvas& canvas, const PixelBuffer& piGlyph, int X, int Y) {
 
   // Ticks at k pi/2. They truncate: 325.66 gives 325 and 576.99 gives 576.
   for (int k = 1; k <= 4; ++k) {
-    const int x = ToPixel(k * static_cast<long double>(kPiLength) * 0.5L + 200);
+    const int x = ToPixel(Extended(k) * Extended(kPiLength) * 0.5 + 200);
     Line(canvas, x, 295, x, 306);
   }
 
@@ -51,7 +52,7 @@ double DrawStage(Canvas& canvas, const PixelBuffer& piGlyph, int X, int Y) {
   // (100, 300) through (140, 311) to (180, 300). The radicand stays at or above 4800.
   for (int x = 100; x <= 180; ++x) {
     const int d = x - 140;
-    canvas.SetPixel(x, ToPixel(sqrtl(static_cast<long double>(6400 - d * d)) + 231),
+    canvas.SetPixel(x, ToPixel(ExtendedSqrt(Extended(6400 - d * d)) + 231),
                     colors::Black);
   }
 

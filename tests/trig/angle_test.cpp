@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas/extended.h"
 #include "canvas/trace_canvas.h"
 #include "trig/angles.h"
 #include "trig_trace.h"
@@ -37,7 +38,7 @@ TEST_P(ThetaTest, FollowsTheRuleOfItsQuadrant) {
   EXPECT_EQ(Theta(c.X, c.Y), c.expected) << c.name;
 }
 
-const long double kAtan1 = atanl(1.0L);
+const long double kAtan1 = ExtendedAtan(1);
 // The stored doubles widened (not the long double literals 3.141592L and 6.283184L, which are
 // other numbers).
 const long double kPiL = 3.141592;
@@ -59,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         ThetaCase{"LeftBelow", 20, 380, static_cast<double>(kPiL + kAtan1)},
         ThetaCase{"RightBelow", 180, 380, static_cast<double>(kTwoPiL - kAtan1)},
         // Combined in extended precision: the double sums are one ulp off here.
-        ThetaCase{"LeftBelowExtendedSum", 99, 315, static_cast<double>(kPiL + atanl(15.0L))},
-        ThetaCase{"RightBelowExtendedSum", 101, 318, static_cast<double>(kTwoPiL - atanl(18.0L))},
+        ThetaCase{"LeftBelowExtendedSum", 99, 315, static_cast<double>(kPiL + ExtendedAtan(15))},
+        ThetaCase{"RightBelowExtendedSum", 101, 318, static_cast<double>(kTwoPiL - ExtendedAtan(18))},
         ThetaCase{"JustAboveTheAxisRightBelow", 729, 301,
-                  static_cast<double>(kTwoPiL - atanl(1.0L / 629))},
+                  static_cast<double>(kTwoPiL - ExtendedAtan(Extended(1) / Extended(629)))},
         ThetaCase{"TheCentreHasNoDirection", 100, 300, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -76,9 +77,9 @@ TEST(ThetaTest, BelowTheCentreTheRulesKeepTheirOrder) {
   const double left = Theta(99, 599);
   const double below = Theta(100, 599);
   const double right = Theta(101, 599);
-  EXPECT_EQ(left, static_cast<double>(kPiL + atanl(299.0L)));
+  EXPECT_EQ(left, static_cast<double>(kPiL + ExtendedAtan(299)));
   EXPECT_EQ(below, 4.712388000000001);
-  EXPECT_EQ(right, static_cast<double>(kTwoPiL - atanl(299.0L)));
+  EXPECT_EQ(right, static_cast<double>(kTwoPiL - ExtendedAtan(299)));
   EXPECT_LT(left, below);
   EXPECT_LT(below, right);
   EXPECT_LT(below - left, 0.01);

@@ -1,6 +1,5 @@
 #include "trig/function_values.h"
 
-#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,9 +9,9 @@
 namespace kansu::trig {
 namespace {
 
-// The step angles come from the table, every other angle from the library: both must be the
-// library's values bit for bit.
-TEST(FunctionValuesTest, StepAnglesAndOtherAnglesGiveTheLibrarysValues) {
+// The step angles come from the table, every other angle is computed on the spot: both must be
+// the correctly rounded values bit for bit.
+TEST(FunctionValuesTest, StepAnglesAndOtherAnglesGiveTheCorrectlyRoundedValues) {
   std::vector<double> angles;
   for (double t = 0; t <= 6.5; t += kStep) angles.push_back(t);
   for (double t = 0; t <= 2.0; t += kFineStep) angles.push_back(t);
@@ -25,10 +24,9 @@ TEST(FunctionValuesTest, StepAnglesAndOtherAnglesGiveTheLibrarysValues) {
     angles.push_back(a);
   }
   for (double a : angles) {
-    const long double la = a;
-    EXPECT_EQ(Sin(a), sinl(la)) << a;
-    EXPECT_EQ(Cos(a), cosl(la)) << a;
-    EXPECT_EQ(Tan(a), tanl(la)) << a;
+    EXPECT_EQ(Sin(a), ExtendedSin(a)) << a;
+    EXPECT_EQ(Cos(a), ExtendedCos(a)) << a;
+    EXPECT_EQ(Tan(a), ExtendedTan(a)) << a;
   }
 }
 
