@@ -1,0 +1,118 @@
+// kansu-scan: every view and choice at every pointer position of the drawing area, reduced to one
+// digest of the drawing calls per row of positions. Two builds of the program (the desktop's and
+// the WebAssembly one, or two versions) draw the same pictures exactly when their outputs are
+// equal; `--detail` names the positions of the rows that differ.
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/form_logic.h"
+#include "canvas/pixel_buffer.h"
+#include "tools/hash_canvas.h"
+
+namespace {
+
+using namespace kansu;
+
+constexpr const char* kUsage =
+    "usage: kansu-scan [--step N] [--views D1,U1,...] [--rows FIRST-LAST] [--detail]\n"
+    "  prints, for every view (menu command), choice (1 to 3) and row Y of the drawing area, a\n"
+    "  digest of the drawing calls of the movements to (X, Y) for every X (every N-th X and Y with\n"
+    "  --step); --detail prints one digest per position instead.\n";
+
+class ScanHost final : public FormHost {
+ public:
+  Canvas& Image1Canvas() override { return canvas_; }
+  const PixelBuffer& Image2Picture() const override { return picture_; }
+  void ShowChoiceCaption(int, std::string_view) override {}
+  void ShowChoiceChecked(int) override {}
+  void ShowImage1Hint(bool) override {}
+  void Image1Redrawn(int, int) override {}
+
+  HashCanvas& Surface() { return canvas_; }
+
+ private:
+  HashCanvas canvas_;
+  PixelBuffer picture_{16, 16};
+};
+
+struct View {
+  const char* name;
+  void (FormLogic::*command)();
+};
+
+constexpr View kViews[] = {
+    {"D1", &FormLogic::D1Click}, {"U1", &FormLogic::U1Click}, {"D2", &FormLogic::D2Click},
+    {"U2", &FormLogic::U2Click}, {"D3", &FormLogic::D3Click}, {"U3", &FormLogic::U3Click},
+    {"S2", &FormLogic::S2Click}, {"C1", &FormLogic::C1Click}, {"T1", &FormLogic::T1Click},
+};
+
+[[noreturn]] void Usage(const char* message) {
+  std::fprintf(stderr, "kansu-scan: %s\n%s", message, kUsage);
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int step = 1;
+  int firstRow = 0;
+  int lastRow = 599;
+  bool detail = false;
+  std::string views = "D1,U1,D2,U2,D3,U3,S2,C1,T1";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Usage("an option needs a value");
+      return argv[++i];
+    };
+    if (arg == "--step") {
+      step = std::atoi(value());
+      if (step < 1 || step > 600) Usage("--step takes a number from 1 to 600");
+    } else if (arg == "--views") {
+      views = value();
+    } else if (arg == "--rows") {
+      if (std::sscanf(value(), "%d-%d", &firstRow, &lastRow) != 2 || firstRow < 0 || lastRow > 599 ||
+          firstRow > lastRow) {
+        Usage("--rows takes FIRST-LAST within 0-599");
+      }
+    } else if (arg == "--detail") {
+      detail = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      Usage("unknown argument");
+    }
+  }
+
+  long long positions = 0;
+  for (const View& view : kViews) {
+    if (("," + views + ",").find(std::string(",") + view.name + ",") == std::string::npos) continue;
+    for (int choice = 0; choice < 3; ++choice) {
+      ScanHost host;
+      FormLogic form(host);
+      form.Start();
+      (form.*view.command)();
+      form.CheckChoice(choice);
+      for (int y = firstRow; y <= lastRow; y += step) {
+        std::uint64_t row = 0;
+        for (int x = 0; x < 730; x += step) {
+          host.Surface().Reset();
+          form.Image1MouseMove(x, y);
+          const std::uint64_t digest = host.Surface().Digest();
+          if (detail) std::printf("%s %d %d %d %016" PRIx64 "\n", view.name, choice + 1, x, y, digest);
+          row = (row ^ digest) * 0x100000001b3ULL + static_cast<std::uint64_t>(x);
+          ++positions;
+        }
+        if (!detail) std::printf("%s %d %d %016" PRIx64 "\n", view.name, choice + 1, y, row);
+      }
+    }
+  }
+  std::fprintf(stderr, "kansu-scan: %lld positions\n", positions);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
