@@ -1,23 +1,36 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 #include "app/form_logic.h"
+#include "app/keyboard_pointer.h"
 #include "canvas/pixel_buffer.h"
 #include "canvas/raster_canvas.h"
 
 namespace kansu {
 
-// The drawing area: owns the surface the views draw on and shows it unscaled.
+// The drawing area: owns the surface the views draw on and shows it pixel for pixel.
 //
 // The surface does not exist until Surface() is first called; it is then created with the
 // control's layout size, white, and lives as long as the control. Until then the control shows
 // the window's background. Pointer movements (with mouse tracking on, and while a button is held
 // after a press on the control, also outside it) and button releases are passed to the
-// callbacks with the position in the control's pixel frame, used as delivered.
+// callbacks with the position in the control's pixel frame, used as delivered. The pointer
+// entering the control is a movement too: the toolkit drops a movement onto the position it saw
+// last, so a pointer that left the window and comes back onto the same pixel would otherwise
+// draw nothing, even when the view changed meanwhile.
+//
+// On a screen of several device pixels per surface pixel (a HiDPI screen, the projector size),
+// device pixel d shows surface pixel floor((d + 0.5) / ratio), nearest neighbour, and a pointer
+// on device pixel d is at that same surface pixel (SurfacePixel), so what is under the pointer
+// is what it draws for.
+//
+// The control takes focus by click and by tab; then the arrow keys (1 pixel, 10 with Shift) and
+// Enter or Space go to onPointerKey, the keyboard pointer of the window.
 class TImage1 final : public QWidget {
   Q_OBJECT
 
@@ -29,19 +42,35 @@ class TImage1 final : public QWidget {
   RasterCanvas& Surface();
   bool HasSurface() const { return surface_ != nullptr; }
 
+  // The surface pixel of device pixel `devicePixel` (counted from the control's origin) at
+  // `ratio` device pixels per surface pixel (> 0); saturates far outside.
+  static int SurfacePixel(double devicePixel, double ratio);
+
   std::function<void(int X, int Y)> onMouseMove;
   std::function<void(MouseButton button, int X, int Y)> onMouseUp;
+  std::function<void(PointerKey key, bool shift)> onPointerKey;
+  // The control gained or lost the keyboard focus.
+  std::function<void(bool focused)> onFocusChanged;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The pointer position of an event, in surface pixels.
+  int PixelX(double logical) const;
+  int PixelY(double logical) const;
+
   int surfaceWidth_;
   int surfaceHeight_;
   std::unique_ptr<RasterCanvas> surface_;
+  QImage scaled_;  // the surface at the device's resolution, when that differs
 };
 
 // The hidden image that holds the picture of pi (16 x 16); it paints the picture if shown.

@@ -1,8 +1,13 @@
 #include "app/window/tform1.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,9 +16,15 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QShortcut>
+#include <QStandardPaths>
 
+#include "app/draw_view.h"
 #include "app/pi_picture.h"
+#include "app/picture_name.h"
+#include "canvas/svg_canvas.h"
 #include "app/window/failure_report.h"
 
 namespace kansu {
@@ -65,6 +76,28 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+// The drawing area's focus frame: a two-pixel line in the highlight colour one pixel outside the
+// area, on a widget beneath it, so it can never cover a pixel of the picture.
+class FocusFrame final : public QWidget {
+ public:
+  static constexpr int kInset = 3;  // from the frame widget's edge to the drawing area
+  explicit FocusFrame(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QColor c = palette().color(QPalette::Highlight);
+    const int w = width(), h = height();
+    p.fillRect(0, 0, w, 2, c);
+    p.fillRect(0, h - 2, w, 2, c);
+    p.fillRect(0, 0, 2, h, c);
+    p.fillRect(w - 2, 0, 2, h, c);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
@@ -73,6 +106,7 @@ TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
   try {
     BuildLayout();
     AttachHandlers();
+    AddShortcuts();
     Image2->SetPicture(LoadPiPicture(piPictureDirectory));
     logic_.Start();
   } catch (...) {
@@ -118,6 +152,11 @@ void TForm1::BuildLayout() {
 
   Image1 = new TImage1(730, 600, client);
   Image1->setGeometry(8, 24, 730, 600);
+  focusFrame_ = new FocusFrame(client);
+  focusFrame_->setGeometry(8 - FocusFrame::kInset, 24 - FocusFrame::kInset,
+                           730 + 2 * FocusFrame::kInset, 600 + 2 * FocusFrame::kInset);
+  focusFrame_->setVisible(false);
+  focusFrame_->lower();
   Image2 = new TImage2(client);
   Image2->setGeometry(352, 88, 16, 16);
   Image2->setVisible(false);
@@ -136,6 +175,9 @@ void TForm1::BuildLayout() {
   RadioButton1->setChecked(true);
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, RadioButton3);
+  setTabOrder(RadioButton3, Image1);
+  // The window opens with the focus on the first choice button (tab order 0), not on the area.
+  RadioButton1->setFocus();
 
   // The client area is 746 x 632 below the menu bar; the window opens centred on the screen.
   resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
@@ -166,8 +208,13 @@ void TForm1::AttachHandlers() {
   }
 
   Image1->onMouseMove = [this](int X, int Y) {
+    pointer_.Follow(X, Y);
     RunGuarded(this, [&] { logic_.Image1MouseMove(X, Y); });
   };
+  Image1->onPointerKey = [this](PointerKey key, bool shift) {
+    RunGuarded(this, [&] { pointer_.Press(logic_, key, shift); });
+  };
+  Image1->onFocusChanged = [this](bool focused) { focusFrame_->setVisible(focused); };
   Image1->onMouseUp = [this](MouseButton button, int X, int Y) {
     RunGuarded(this, [&] { logic_.Image1MouseUp(button, X, Y); });
   };
@@ -202,6 +249,119 @@ void TForm1::ShowImage1Hint(bool on) {
                         : QString());
 }
 
-void TForm1::Image1Redrawn(int, int) { Image1->update(); }
+void TForm1::Image1Redrawn(int X, int Y) {
+  drawnState_ = logic_.State();
+  drawnX_ = X;
+  drawnY_ = Y;
+  drawn_ = true;
+  Image1->update();
+}
+
+void TForm1::AddShortcuts() {
+  // Window-wide, so they work whatever control has the focus.
+  auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+  copy->setContext(Qt::WindowShortcut);
+  connect(copy, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { CopyPicture(); }); });
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  save->setContext(Qt::WindowShortcut);
+  connect(save, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { SavePicture(); }); });
+}
+
+QImage TForm1::Picture() {
+  if (Image1->HasSurface()) return Image1->Surface().Image().copy();
+  // Asking for the picture must not create the surface: the area shows the window's background
+  // until the first redraw. The surface it will be is white.
+  QImage white(730, 600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  return white;
+}
+
+std::string TForm1::PictureSvg() const {
+  SvgCanvas svg;
+  if (drawn_) DrawView(drawnState_, drawnX_, drawnY_, svg, Image2->Picture());
+  return svg.Document();
+}
+
+void TForm1::CopyPicture() { QGuiApplication::clipboard()->setImage(Picture()); }
+
+void TForm1::SavePicture() {
+  if (saveDialog_) {
+    saveDialog_->raise();
+    saveDialog_->activateWindow();
+    return;
+  }
+  if (saveDirectory_.isEmpty()) {
+    // Not the current directory: started from the desktop's menu that is the program's own
+    // folder, where nobody may write.
+    saveDirectory_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (saveDirectory_.isEmpty() || !QFileInfo(saveDirectory_).isDir()) saveDirectory_ = QDir::homePath();
+  }
+  static const QString kPngFilter = QString::fromUtf8("PNG 画像 (*.png)");
+  static const QString kSvgFilter = QString::fromUtf8("SVG 画像 (*.svg)");
+  auto* dialog = new QFileDialog(this, QString::fromUtf8("画像の保存"), saveDirectory_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters({kPngFilter, kSvgFilter});
+  dialog->selectNameFilter(kPngFilter);
+  dialog->setDefaultSuffix(QStringLiteral("png"));
+  dialog->selectFile(QString::fromStdString(PictureName(logic_.State().ViewMode)) + ".png");
+  connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+    const bool svg = filter == kSvgFilter;
+    dialog->setDefaultSuffix(svg ? QStringLiteral("svg") : QStringLiteral("png"));
+    // Keep the name, change its suffix to the format's.
+    const QStringList selected = dialog->selectedFiles();
+    if (!selected.isEmpty()) {
+      const QFileInfo info(selected.first());
+      dialog->selectFile(info.completeBaseName() + (svg ? ".svg" : ".png"));
+    }
+  });
+  connect(dialog, &QFileDialog::fileSelected, this, [this, dialog](const QString& file) {
+    const bool svg = dialog->selectedNameFilter() == kSvgFilter;
+    RunGuarded(this, [&] {
+      if (!WritePicture(file, svg).isEmpty()) saveDirectory_ = QFileInfo(file).absolutePath();
+    });
+  });
+  connect(dialog, &QObject::destroyed, this, [this] { saveDialog_ = nullptr; });
+  saveDialog_ = dialog;
+  dialog->open();
+}
+
+QString TForm1::WritePicture(const QString& requested, bool svg) {
+  QString path = requested;
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("svg")) {
+    svg = true;
+  } else if (suffix == QLatin1String("png")) {
+    svg = false;
+  } else {
+    path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+  }
+  QSaveFile file(path);
+  QString error;
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString();
+  } else {
+    bool written;
+    if (svg) {
+      const std::string document = PictureSvg();
+      written = file.write(document.data(), static_cast<qint64>(document.size())) ==
+                static_cast<qint64>(document.size());
+    } else {
+      QImageWriter writer(&file, "png");
+      written = writer.write(Picture());
+      if (!written) error = writer.errorString();
+    }
+    if (!written && error.isEmpty()) error = file.errorString();
+    if (written && !file.commit()) error = file.errorString();
+    if (!written) file.cancelWriting();
+  }
+  if (!error.isEmpty()) {
+    ShowFailure(this, QString::fromUtf8("ファイル %1 に保存できません。 %2 ")
+                          .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error));
+    return {};
+  }
+  return path;
+}
 
 }  // namespace kansu

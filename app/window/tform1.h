@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 
 #include <string>
 #include <string_view>
 
 #include "app/form_logic.h"
+#include "app/keyboard_pointer.h"
+#include "app/view_state.h"
 #include "app/window/image_controls.h"
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QRadioButton;
@@ -19,6 +23,11 @@ namespace kansu {
 // absolutely in a 746 x 632 client area below the menu bar (resizing the window moves
 // nothing). It shows the form's state and passes every event to FormLogic through one guard,
 // so an exception escaping a handler is shown in the error box and the program goes on.
+//
+// Beyond the layout, reached by keys only: the drawing area takes focus (click or tab) and shows
+// a focus frame around, never over, its picture; the arrow keys then drive the keyboard pointer.
+// Ctrl+C copies the drawing area's picture to the clipboard and Ctrl+S saves it as PNG or SVG,
+// whatever control has the focus.
 class TForm1 : public QMainWindow, public FormHost {
   Q_OBJECT
 
@@ -33,6 +42,24 @@ class TForm1 : public QMainWindow, public FormHost {
   ~TForm1() override;
 
   FormLogic& Logic() { return logic_; }
+  const KeyboardPointer& Pointer() const { return pointer_; }
+
+  // The drawing area's picture as shown: the surface, 730 x 600, or white before it exists.
+  QImage Picture();
+  // The same picture as an SVG document: the last redraw, drawn again on a vector surface (every
+  // redraw paints the whole area, so the last one is the whole picture).
+  std::string PictureSvg() const;
+  // Ctrl+C: the picture to the clipboard.
+  void CopyPicture();
+  // Ctrl+S: opens the save dialog (window-modal; returns at once), named after the view.
+  void SavePicture();
+  // Writes the picture to `path`: SVG when it ends in ".svg", PNG when in ".png", otherwise in
+  // the format of `svg` with that suffix added. Written beside the target and renamed into
+  // place; a failure is shown in the error box and leaves any existing file as it was.
+  // Returns the path written, or an empty string on failure.
+  QString WritePicture(const QString& path, bool svg);
+  // The open save dialog, or null.
+  QFileDialog* SaveDialog() const { return saveDialog_; }
 
   // FormHost
   Canvas& Image1Canvas() override;
@@ -66,10 +93,20 @@ class TForm1 : public QMainWindow, public FormHost {
 
  private:
   void BuildLayout();
+  void AddShortcuts();
   void AttachHandlers();
   QRadioButton* ChoiceButton(int index) const;
 
   FormLogic logic_;
+  KeyboardPointer pointer_;
+  QWidget* focusFrame_ = nullptr;
+  QFileDialog* saveDialog_ = nullptr;
+  QString saveDirectory_;
+  // The state and position of the last finished redraw (the picture on the surface).
+  ViewState drawnState_;
+  int drawnX_ = 0;
+  int drawnY_ = 0;
+  bool drawn_ = false;
 };
 
 // The one main window of the program, set from the start of its construction; null before,

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -142,3 +143,51 @@ TEST(ProgramTest, FailedStartShowsOneBoxAndNoWindow) {
 }
 
 }  // namespace
+
+namespace kansu {
+namespace {
+
+TEST(ProgramArgumentsTest, ScaleFromOneToFourFractionsAllowed) {
+  const struct {
+    std::vector<const char*> args;
+    double scale;      // when accepted
+    const char* error;  // when refused
+  } cases[] = {
+      {{}, 1.0, nullptr},
+      {{"--scale", "2"}, 2.0, nullptr},
+      {{"--scale=1.5"}, 1.5, nullptr},
+      {{"--scale", "4"}, 4.0, nullptr},
+      {{"--scale", "1"}, 1.0, nullptr},
+      {{"-platform", "xcb", "--scale", "3.25"}, 3.25, nullptr},  // Qt's options are Qt's
+      {{"--scale", "0.5"}, 0, "--scale must be a number from 1 to 4, not \"0.5\""},
+      {{"--scale", "4.01"}, 0, "--scale must be a number from 1 to 4, not \"4.01\""},
+      {{"--scale", "2x"}, 0, "--scale must be a number from 1 to 4, not \"2x\""},
+      {{"--scale", "nan"}, 0, "--scale must be a number from 1 to 4, not \"nan\""},
+      {{"--scale="}, 0, "--scale must be a number from 1 to 4, not \"\""},
+      {{"--scale"}, 0, "--scale needs a number from 1 to 4"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kansu"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProgramOptions options;
+    const auto error = ParseProgramArguments(static_cast<int>(argv.size()), argv.data(), options);
+    if (c.error) {
+      ASSERT_TRUE(error.has_value()) << c.error;
+      EXPECT_EQ(*error, c.error);
+    } else {
+      ASSERT_FALSE(error.has_value()) << *error;
+      EXPECT_EQ(options.scale, c.scale);
+    }
+  }
+}
+
+TEST(ProgramArgumentsTest, ABadScaleEndsTheProgramWithStatusTwoBeforeAnyWindow) {
+  QProcess p;
+  p.start(QString::fromUtf8(KANSU_PROGRAM_PATH), {"--scale", "9"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 2);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith("kansu: --scale must be"));
+}
+
+}  // namespace
+}  // namespace kansu

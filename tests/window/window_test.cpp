@@ -10,6 +10,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
 
 #include <algorithm>
 #include <climits>
@@ -138,7 +146,8 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea) {
   }
   EXPECT_TRUE(form->Image1->isVisible());
   EXPECT_FALSE(form->Image2->isVisible());
-  EXPECT_EQ(form->Image1->focusPolicy(), Qt::NoFocus);
+  // The drawing area takes focus by click and tab, for the keyboard pointer; the hidden image none.
+  EXPECT_EQ(form->Image1->focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(form->Image2->focusPolicy(), Qt::NoFocus);
   EXPECT_TRUE(form->Image1->hasMouseTracking());
 }
@@ -448,6 +457,224 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"Sine", &TForm1::S2, Qt::LeftButton, 10, 0},
                       ReleaseCase{"BeforeAnyCommand", nullptr, Qt::RightButton, 10, 0}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// ---- Re-entry, the keyboard pointer, copy and save ----
+
+TEST_F(WindowTest, APointerEnteringTheAreaIsAMovementAtItsPosition) {
+  // The pointer left at (250, 250); the view changed by keyboard; it comes back onto the same
+  // pixel, where the toolkit would drop a movement as a repeat of the last one it saw.
+  form->D1->trigger();
+  Move(QPointF(250, 250));
+  form->U1->trigger();
+  ASSERT_EQ(form->Image1->Surface().Image(), Expected(100, 10));
+  form->redraws.clear();
+  QEnterEvent enter(QPointF(250, 250), QPointF(258, 274), form->Image1->mapToGlobal(QPointF(250, 250)));
+  QApplication::sendEvent(form->Image1, &enter);
+  EXPECT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{250, 250}}));
+  EXPECT_EQ(form->Image1->Surface().Image(), Expected(250, 250));
+}
+
+class KeysTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  void Key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(to, key, modifiers);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(KeysTest, ClickOrTabFocusesTheAreaWithAFrameAroundThePicture) {
+  form->S2->trigger();
+  form->RadioButton3->setFocus();
+  Key(form->RadioButton3, Qt::Key_Tab);
+  EXPECT_TRUE(form->Image1->hasFocus()) << "tab leads from the choice buttons to the area";
+  form->RadioButton1->setFocus();
+  SendMouse(QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton, Qt::LeftButton);
+  Release(QPointF(20, 20), Qt::LeftButton);
+  // A synthetic press does not move the focus by itself; the policy is what a real click uses.
+  EXPECT_TRUE(form->Image1->focusPolicy() & Qt::ClickFocus);
+
+  form->Image1->setFocus();
+  QApplication::processEvents();
+  const QImage client = form->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor highlight = form->palette().color(QPalette::Highlight);
+  EXPECT_EQ(client.copy(8, 24, 730, 600), form->Image1->Surface().Image()) << "nothing covers the picture";
+  for (const QPoint p : {QPoint(6, 22), QPoint(5, 300), QPoint(739, 623), QPoint(400, 625), QPoint(740, 21)}) {
+    EXPECT_EQ(client.pixelColor(p), highlight) << p.x() << "," << p.y();
+  }
+  EXPECT_NE(client.pixelColor(7, 300), highlight) << "one pixel of background between";
+
+  form->RadioButton2->setFocus();
+  QApplication::processEvents();
+  const QImage unfocused = form->centralWidget()->grab().toImage();
+  EXPECT_NE(unfocused.pixelColor(6, 22), highlight) << "the frame goes with the focus";
+}
+
+struct ViewCase {
+  const char* name;
+  QAction* TForm1::*item;
+};
+
+TEST_F(KeysTest, TheKeyboardPointerDrivesEveryView) {
+  const ViewCase views[] = {{"D1", &TForm1::D1}, {"U1", &TForm1::U1}, {"D2", &TForm1::D2},
+                            {"U2", &TForm1::U2}, {"D3", &TForm1::D3}, {"U3", &TForm1::U3},
+                            {"S2", &TForm1::S2}, {"C1", &TForm1::C1}, {"T1", &TForm1::T1}};
+  form->Image1->setFocus();
+  for (const ViewCase& v : views) {
+    SCOPED_TRACE(v.name);
+    (form.get()->*v.item)->trigger();
+    Move(QPointF(300, 200));  // the keyboard pointer continues from the mouse
+    form->redraws.clear();
+    Key(form->Image1, Qt::Key_Right);
+    Key(form->Image1, Qt::Key_Down, Qt::ShiftModifier);
+    Key(form->Image1, Qt::Key_Left, Qt::ShiftModifier);
+    Key(form->Image1, Qt::Key_Up);
+    EXPECT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{301, 200}, {301, 210}, {291, 210}, {291, 209}}));
+    EXPECT_EQ(form->Image1->Surface().Image(), Expected(291, 209));
+    const int before = form->Logic().State().RangeParam;
+    Key(form->Image1, Qt::Key_Return);
+    if (IsQuadraticMode(form->Logic().State().ViewMode)) {
+      EXPECT_NE(form->Logic().State().RangeParam, before) << "Enter released the button at 291";
+    }
+    Key(form->Image1, Qt::Key_Space);
+    EXPECT_EQ(form->redraws.size(), 4u) << "a release does not redraw";
+    Key(form->Image1, Qt::Key_Left);
+    EXPECT_EQ(form->Image1->Surface().Image(), Expected(290, 209)) << "the new range shows";
+  }
+}
+
+TEST_F(KeysTest, ReleaseKeysStoreTheRangeAtThePointer) {
+  form->D3->trigger();
+  form->Image1->setFocus();
+  Move(QPointF(400, 300));
+  Key(form->Image1, Qt::Key_Enter);
+  EXPECT_EQ(form->Logic().State().RangeParam, 35);
+  Key(form->Image1, Qt::Key_Left, Qt::ShiftModifier);
+  Key(form->Image1, Qt::Key_Space);
+  EXPECT_EQ(form->Logic().State().RangeParam, 25);
+}
+
+TEST_F(KeysTest, CtrlCCopiesTheExactPictureWhateverHasTheFocus) {
+  form->T1->trigger();
+  Move(QPointF(321, 123));
+  for (QWidget* focus : {static_cast<QWidget*>(form->RadioButton2), static_cast<QWidget*>(form->Image1)}) {
+    QGuiApplication::clipboard()->clear();
+    focus->setFocus();
+    Key(focus, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied, Expected(321, 123));
+  }
+  EXPECT_EQ(form->redraws.size(), 2u) << "copying draws nothing";
+}
+
+TEST_F(KeysTest, CopyBeforeAnyRedrawIsWhiteAndLeavesTheAreaAsItIs) {
+  form->CopyPicture();
+  QImage white(730, 600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), white);
+  EXPECT_FALSE(form->Image1->HasSurface());
+}
+
+struct RenderRun {
+  int exitCode = -1;
+  std::string err;
+};
+
+RenderRun RenderCli(const QStringList& args) {
+  QProcess p;
+  p.start(QString::fromUtf8(KANSU_RENDER_PATH), QStringList{"--assets", Q(kAssets)} + args);
+  p.waitForFinished(30000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          p.readAllStandardError().toStdString()};
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(KeysTest, CtrlSSavesPngAndSvgAsKansuRenderDrawsThem) {
+  QTemporaryDir dir;
+  form->S2->trigger();
+  Move(QPointF(250, 250));
+  form->RadioButton1->click();  // a choice that has not shown yet: the saved picture is the shown one
+  form->RadioButton1->setFocus();
+  Key(form->RadioButton1, Qt::Key_S, Qt::ControlModifier);
+  QFileDialog* dialog = form->SaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+  EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).fileName(), Q("sin.png"));
+  dialog->setDirectory(dir.path());
+  dialog->selectFile(dir.filePath("sin.png"));
+  static_cast<QDialog*>(dialog)->accept();  // the Save button
+  QApplication::processEvents();
+  EXPECT_EQ(form->SaveDialog(), nullptr);
+
+  const RenderRun r = RenderCli({"-e", "menu S2; move 250 250", "--png", dir.filePath("cli.png"),
+                                 "--svg", dir.filePath("cli.svg")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const QImage saved(dir.filePath("sin.png"));
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+            QImage(dir.filePath("cli.png")).convertToFormat(QImage::Format_RGB32));
+
+  // Again as SVG: choosing the SVG filter renames the suggestion.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Key(form->Image1, Qt::Key_S, Qt::ControlModifier);
+  dialog = form->SaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->setDirectory(dir.path());
+  dialog->selectNameFilter(dialog->nameFilters().at(1));
+  emit dialog->filterSelected(dialog->nameFilters().at(1));
+  EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).fileName(), Q("sin.svg"));
+  static_cast<QDialog*>(dialog)->accept();  // the Save button
+  QApplication::processEvents();
+  const QByteArray svg = ReadAll(dir.filePath("sin.svg"));
+  EXPECT_FALSE(svg.isEmpty());
+  EXPECT_EQ(svg, ReadAll(dir.filePath("cli.svg")));
+  EXPECT_TRUE(reporter.reports.empty());
+}
+
+TEST_F(KeysTest, TheSuggestedNameNamesTheView) {
+  const struct {
+    QAction* TForm1::*item;
+    const char* name;
+  } cases[] = {{nullptr, "kansu.png"}, {&TForm1::U2, "quadratic2-up.png"}, {&TForm1::C1, "cos.png"}};
+  for (const auto& c : cases) {
+    if (c.item) (form.get()->*c.item)->trigger();
+    form->SavePicture();
+    QFileDialog* dialog = form->SaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).fileName(), Q(c.name));
+    dialog->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(form->SaveDialog(), nullptr);
+  }
+}
+
+TEST_F(KeysTest, WritingByNameAndAFailedWriteIsShownAndLeavesNoFile) {
+  QTemporaryDir dir;
+  form->D2->trigger();
+  // The name's suffix decides; another suffix gets the chosen format's added.
+  EXPECT_EQ(form->WritePicture(dir.filePath("a.SVG"), false), dir.filePath("a.SVG"));
+  EXPECT_TRUE(ReadAll(dir.filePath("a.SVG")).startsWith("<?xml"));
+  EXPECT_EQ(form->WritePicture(dir.filePath("b.txt"), false), dir.filePath("b.txt.png"));
+  EXPECT_EQ(QImage(dir.filePath("b.txt.png")).convertToFormat(QImage::Format_RGB32), Expected(100, 10));
+
+  const QString missing = dir.filePath("no/such/folder/c.png");
+  EXPECT_EQ(form->WritePicture(missing, false), QString());
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_TRUE(reporter.reports[0].message.startsWith(Q("ファイル ") + missing + Q(" に保存できません。 ")))
+      << reporter.reports[0].message.toStdString();
+  EXPECT_FALSE(QFile::exists(missing));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+}
 
 // ---- Failures inside handlers ----
 
