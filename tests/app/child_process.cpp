@@ -1,6 +1,7 @@
 #include "app/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -104,6 +105,39 @@ ChildResult RunChild(const ChildOptions& options, const std::string& program) {
   std::fclose(out);
   std::fclose(err);
   return result;
+}
+
+FifoReader::FifoReader(const std::string& path) {
+  // Non-blocking: opening a FIFO for reading does not wait for a writer then.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return;
+  thread_ = std::thread([this] {
+    char buf[65536];
+    for (;;) {
+      // Read what is there; with no writer (yet, or any more) read says end of file at once.
+      const bool done = writerDone_.load();
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        received_.append(buf, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (done) return;  // everything the finished writer wrote has been read
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, 1, 10);
+      if (p.revents & POLLHUP) ::usleep(1000);  // a writer came and went: poll returns at once
+    }
+  });
+}
+
+std::string FifoReader::Finish() {
+  writerDone_ = true;
+  if (thread_.joinable()) thread_.join();
+  return received_;
+}
+
+FifoReader::~FifoReader() {
+  Finish();
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace kansu::testing

@@ -7,8 +7,10 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kansu::testing {
@@ -38,6 +40,26 @@ struct ChildResult {
 
 // Runs `program` (default: kansu-render) with the options; waits for it.
 ChildResult RunChild(const ChildOptions& options, const std::string& program = KANSU_RENDER_PATH);
+
+// Reads everything written into a FIFO, without ever blocking the test: the FIFO is opened at
+// once (before any writer comes), and reading ends when Finish() is called after the writer is
+// done, even if the writer never opened it (a program that replaced the FIFO instead).
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  bool Opened() const { return fd_ >= 0; }
+  // Call when the writer has ended: returns what it wrote.
+  std::string Finish();
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> writerDone_{false};
+  std::string received_;
+  std::thread thread_;
+};
 
 // True when built with AddressSanitizer, which reserves terabytes of address space at start-up:
 // an address-space limit cannot be tested there.

@@ -6,10 +6,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "app/child_process.h"
 
 namespace {
 
@@ -162,6 +172,180 @@ TEST(RenderCliTest, ReadsThePictureFromTheCurrentDirectoryByDefault) {
 
   const Result found = Render({"-e", "menu S2", "--state"}, Assets());
   EXPECT_EQ(found.exitCode, 0) << found.err;
+}
+
+// ---- Outputs that fail ----
+
+using kansu::testing::ChildOptions;
+using kansu::testing::ChildResult;
+using kansu::testing::RunChild;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The last line of standard error (Qt may warn before it).
+std::string LastLine(const std::string& err) {
+  const std::vector<std::string> lines = Lines(err);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot);
+}
+
+const std::vector<std::string> kPictureArgs = {"--assets", KANSU_SOURCE_DIR "/assets", "-e",
+                                               "menu D1; move 300 10"};
+
+TEST(RenderCliTest, FailedPictureWriteKeepsTheOldPictureAndSaysWhy) {
+  QTemporaryDir dir;
+  const std::string png = dir.filePath("p.png").toStdString();
+  struct Case {
+    const char* name;
+    ChildOptions options;
+    std::string reason;
+  };
+  ChildOptions full;  // the file-size limit stands in for a full disk
+  full.fileSizeLimit = 4000;  // the new picture takes about 5,300 bytes
+  ChildOptions readOnly;
+  readOnly.readOnlyDir = dir.path().toStdString();
+  const Case cases[] = {
+      {"file-size limit", full, std::strerror(EFBIG)},
+      {"read-only folder", readOnly, std::strerror(EROFS)},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    // A good picture of another view first.
+    ChildOptions first;
+    first.args = {"--assets", KANSU_SOURCE_DIR "/assets", "-e", "menu S2", "--png", png};
+    ASSERT_EQ(RunChild(first).exitCode, 0);
+    const std::string old = ReadFile(png);
+    ASSERT_FALSE(old.empty());
+
+    c.options.args = kPictureArgs;
+    c.options.args.insert(c.options.args.end(), {"--png", png});
+    const ChildResult r = RunChild(c.options);
+    if (r.setupError && !c.options.readOnlyDir.empty()) {
+      // Permission bits do not stop root; a read-only mount does, but needs the privilege.
+      if (::geteuid() == 0) {
+        GTEST_SKIP() << "no read-only mount possible here (" << std::strerror(r.setupError)
+                     << ") and root ignores permission bits";
+      }
+      ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+      c.options.readOnlyDir.clear();
+      const ChildResult again = RunChild(c.options);
+      ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+      EXPECT_EQ(again.exitCode, 1);
+      EXPECT_EQ(LastLine(again.err), "kansu-render: cannot write \"" + png + "\": " +
+                                          std::strerror(EACCES));
+      EXPECT_EQ(ReadFile(png), old);
+      continue;
+    }
+    ASSERT_EQ(r.setupError, 0) << std::strerror(r.setupError);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LastLine(r.err), "kansu-render: cannot write \"" + png + "\": " + c.reason);
+    EXPECT_EQ(ReadFile(png), old) << "the old picture is untouched";
+    EXPECT_EQ(Entries(dir.path()), QStringList{"p.png"}) << "no temporary file is left";
+  }
+}
+
+TEST(RenderCliTest, SpecialFilesAreWrittenInPlaceOrRefused) {
+  QTemporaryDir dir;
+  const std::string regular = dir.filePath("regular.png").toStdString();
+  ChildOptions o;
+  o.args = kPictureArgs;
+  o.args.insert(o.args.end(), {"--png", regular});
+  ASSERT_EQ(RunChild(o).exitCode, 0);
+  const std::string picture = ReadFile(regular);
+  ASSERT_EQ(picture.substr(0, 4), "\x89PNG");
+
+  auto render = [&](const std::string& target) {
+    ChildOptions c;
+    c.args = kPictureArgs;
+    c.args.insert(c.args.end(), {"--png", target});
+    return RunChild(c);
+  };
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+    return st.st_mode;
+  };
+
+  {
+    SCOPED_TRACE("a FIFO (a pipe, /dev/stdout)");
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    kansu::testing::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.Opened());
+    const ChildResult r = render(fifo);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string received = reader.Finish();
+    EXPECT_TRUE(received == picture) << received.size() << " bytes received, not the picture's "
+                                     << picture.size();
+    EXPECT_TRUE(S_ISFIFO(mode(fifo)));
+  }
+  {
+    SCOPED_TRACE("a directory");
+    const std::string folder = dir.filePath("folder").toStdString();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const ChildResult r = render(folder);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LastLine(r.err),
+              "kansu-render: cannot write \"" + folder + "\": " + std::strerror(EISDIR));
+    EXPECT_TRUE(S_ISDIR(mode(folder)));
+  }
+  // Device nodes of our own, never the machine's: a regression must not replace /dev/null.
+  const std::string null = dir.filePath("null").toStdString();
+  const std::string full = dir.filePath("full").toStdString();
+  if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "cannot make device nodes here (" << std::strerror(errno) << ")";
+  }
+  {
+    SCOPED_TRACE("a null device");
+    const ChildResult r = render(null);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(S_ISCHR(mode(null)));
+  }
+  {
+    SCOPED_TRACE("a full device");
+    const ChildResult r = render(full);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LastLine(r.err),
+              "kansu-render: cannot write \"" + full + "\": " + std::strerror(ENOSPC));
+    EXPECT_TRUE(S_ISCHR(mode(full)));
+  }
+  EXPECT_EQ(Entries(dir.path()),
+            (QStringList{"fifo", "folder", "full", "null", "regular.png"}));
+}
+
+TEST(RenderCliTest, FullStandardOutputIsAnErrorForEveryOption) {
+  QTemporaryDir dir;
+  const std::string full = dir.filePath("full").toStdString();
+  if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here (" << std::strerror(errno) << ")";
+  const std::vector<std::string> cases[] = {
+      {"-e", "menu D1", "--trace"},
+      {"-e", "menu D1", "--state"},
+      {"-e", "menu D1; move 1 2; menu T1", "--trace", "--state"},
+      {"--help"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    ChildOptions o;
+    o.args = {"--assets", KANSU_SOURCE_DIR "/assets"};
+    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.stdoutPath = full;
+    const ChildResult r = RunChild(o);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LastLine(r.err), std::string("kansu-render: cannot write the standard output: ") +
+                                   std::strerror(ENOSPC));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,272 @@
+#include "tools/render_cli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/form_logic.h"
+#include "canvas/raster_canvas.h"
+#include "canvas/svg_canvas.h"
+#include "canvas/tee_canvas.h"
+#include "canvas/trace_canvas.h"
+#include "tools/event_script.h"
+#include "tools/format_real.h"
+#include "tools/output_file.h"
+#include "tools/script_runner.h"
+
+namespace kansu {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kansu-render [--script FILE | -e SCRIPT] [--png OUT.png] [--svg OUT.svg] [--trace]\n"
+    "                    [--state] [--assets DIR]\n"
+    "  SCRIPT: commands separated by newlines or ';':\n"
+    "    menu D1|U1|D2|U2|D3|U3|S2|C1|T1   a menu command\n"
+    "    click 1|2|3                        a click on a choice button\n"
+    "    move X Y                           a pointer movement over the drawing area\n"
+    "    up X Y [left|right|middle]         a button release\n";
+
+struct Options {
+  std::optional<std::string> scriptFile;
+  std::optional<std::string> scriptText;
+  std::optional<std::string> png;
+  std::optional<std::string> svg;
+  std::string assets;
+  bool trace = false;
+  bool state = false;
+  bool help = false;
+};
+
+// Ends the run with an exit status, its message already printed.
+struct Exit {
+  int status;
+};
+
+// One line on standard error; allocates nothing, so it can report running out of memory.
+void PrintError(std::string_view message) {
+  std::fputs("kansu-render: ", stderr);
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+[[noreturn]] void UsageError(const std::string& message) {
+  PrintError(message);
+  std::fputs(kUsage, stderr);
+  throw Exit{2};
+}
+
+Options ParseArguments(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) UsageError(std::string(name) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--script") {
+      o.scriptFile = value("--script");
+    } else if (arg == "-e") {
+      o.scriptText = value("-e");
+    } else if (arg == "--png") {
+      o.png = value("--png");
+    } else if (arg == "--svg") {
+      o.svg = value("--svg");
+    } else if (arg == "--assets") {
+      o.assets = value("--assets");
+    } else if (arg == "--trace") {
+      o.trace = true;
+    } else if (arg == "--state") {
+      o.state = true;
+    } else if (arg == "-h" || arg == "--help") {
+      o.help = true;
+      return o;
+    } else {
+      UsageError("unknown argument \"" + arg + "\"");
+    }
+  }
+  if (o.scriptFile && o.scriptText) UsageError("give the script with --script or -e, not both");
+  if (!o.scriptFile && !o.scriptText) UsageError("no script: give --script FILE or -e SCRIPT");
+  return o;
+}
+
+// Standard output, every write checked: a failed write (a full disk, a closed pipe) ends the
+// run instead of drawing on for nobody.
+struct StandardOutputError {
+  int error;
+};
+
+void WriteStandardOutput(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+    throw StandardOutputError{errno ? errno : EIO};
+}
+
+void FinishStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw StandardOutputError{errno ? errno : EIO};
+}
+
+// The renderer's stand-in for the window: the drawing area's surface, and a trace and a vector
+// picture of it when asked for.
+class RenderHost final : public FormHost {
+ public:
+  RenderHost(PixelBuffer piPicture, bool trace, bool svg)
+      : image2_(std::move(piPicture)), trace_(trace), svg_(svg) {}
+
+  Canvas& Image1Canvas() override {
+    if (!raster_) {
+      raster_ = std::make_unique<RasterCanvas>();
+      Canvas* surface = raster_.get();
+      if (svg_) {
+        vector_ = std::make_unique<SvgCanvas>();
+        vectorTee_ = std::make_unique<TeeCanvas>(*surface, *vector_);
+        surface = vectorTee_.get();
+      }
+      if (trace_) {
+        tee_ = std::make_unique<TeeCanvas>(tracer_, *surface);
+        surface = tee_.get();
+      }
+      surface_ = surface;
+    }
+    return *surface_;
+  }
+  const PixelBuffer& Image2Picture() const override { return image2_; }
+  void ShowChoiceCaption(int, std::string_view) override {}
+  void ShowChoiceChecked(int) override {}
+  void ShowImage1Hint(bool) override {}
+  void Image1Redrawn(int X, int Y) override {
+    if (!trace_) return;
+    std::string out = "draw " + std::to_string(X) + " " + std::to_string(Y) + "\n";
+    for (const std::string& line : tracer_.TakeLines()) {
+      out += line;
+      out += '\n';
+    }
+    WriteStandardOutput(out);
+  }
+
+  RasterCanvas& Surface() {
+    Image1Canvas();
+    return *raster_;
+  }
+  // The vector picture of the same calls (only when made with svg).
+  SvgCanvas& Vector() {
+    Image1Canvas();
+    return *vector_;
+  }
+
+ private:
+  PixelBuffer image2_;
+  bool trace_;
+  bool svg_;
+  TraceCanvas tracer_;
+  std::unique_ptr<RasterCanvas> raster_;
+  std::unique_ptr<SvgCanvas> vector_;
+  std::unique_ptr<TeeCanvas> vectorTee_;
+  std::unique_ptr<TeeCanvas> tee_;
+  Canvas* surface_ = nullptr;
+};
+
+// Writes one output file; false (the error printed) when it cannot. `bytes` makes the content
+// and may throw with the reason.
+template <class MakeBytes>
+bool WriteOutput(const std::string& path, MakeBytes bytes) {
+  std::optional<std::string> error;
+  try {
+    error = WriteOutputFile(path, bytes());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error) PrintError("cannot write \"" + path + "\": " + *error);
+  return !error;
+}
+
+std::string StateLine(const ViewState& s) {
+  return "ViewMode=" + std::to_string(s.ViewMode) + " ShowChoice=" + std::to_string(s.ShowChoice) +
+         " CurveA=" + FormatShortestReal(s.CurveA) + " BaseA=" + FormatShortestReal(s.BaseA) +
+         " VertexY=" + std::to_string(s.VertexY) + " RangeParam=" + std::to_string(s.RangeParam) +
+         "\n";
+}
+
+int Run(int argc, char** argv, RenderPlatform& platform) {
+  const Options options = ParseArguments(argc, argv);
+  if (options.help) {
+    WriteStandardOutput(kUsage);
+    FinishStandardOutput();
+    return 0;
+  }
+
+  std::string text;
+  if (options.scriptText) {
+    text = *options.scriptText;
+  } else {
+    std::ifstream in(*options.scriptFile, std::ios::binary);
+    std::ostringstream content;
+    if (in) content << in.rdbuf();
+    if (!in || in.bad()) {
+      PrintError("cannot read the script file \"" + *options.scriptFile + "\"");
+      return 2;
+    }
+    text = content.str();
+  }
+  const ParsedScript script = ParseEventScript(text);
+  if (script.error) {
+    PrintError((options.scriptFile ? *options.scriptFile : "script") + ": " +
+               script.error->ToString());
+    return 2;
+  }
+
+  platform.Start();
+  try {
+    RenderHost host(platform.LoadPiPicture(options.assets), options.trace, options.svg.has_value());
+    FormLogic form(host);
+    form.Start();
+    for (const ScriptEvent& e : script.events) RunScriptEvent(form, e);
+
+    if (options.state) WriteStandardOutput(StateLine(form.State()));
+    FinishStandardOutput();
+    if (options.png &&
+        !WriteOutput(*options.png, [&] { return platform.EncodePng(host.Surface()); }))
+      return 1;
+    if (options.svg && !WriteOutput(*options.svg, [&] { return host.Vector().Document(); }))
+      return 1;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const StandardOutputError&) {
+    throw;
+  } catch (const std::exception& e) {
+    PrintError(e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunKansuRender(int argc, char** argv, RenderPlatform& platform) {
+  try {
+    return Run(argc, argv, platform);
+  } catch (const Exit& e) {
+    return e.status;
+  } catch (const StandardOutputError& e) {
+    std::fputs("kansu-render: cannot write the standard output: ", stderr);
+    std::fputs(std::strerror(e.error), stderr);
+    std::fputc('\n', stderr);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    PrintError("not enough memory");
+    return 1;
+  }
+}
+
+}  // namespace kansu
