@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -101,11 +102,14 @@ void TImage1::mousePressEvent(QMouseEvent* event) {
 
 void TImage1::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
+  ignoreEnter_.reset();
   if (onMouseMove) onMouseMove(PixelX(event->position().x()), PixelY(event->position().y()));
 }
 
 void TImage1::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
+  const std::optional<QPoint> ignored = std::exchange(ignoreEnter_, std::nullopt);
+  if (ignored && *ignored == event->globalPosition().toPoint()) return;
   if (onMouseMove) onMouseMove(PixelX(event->position().x()), PixelY(event->position().y()));
 }
 

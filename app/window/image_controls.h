@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
@@ -22,7 +23,9 @@ namespace kansu {
 // callbacks with the position in the control's pixel frame, used as delivered. The pointer
 // entering the control is a movement too: the toolkit drops a movement onto the position it saw
 // last, so a pointer that left the window and comes back onto the same pixel would otherwise
-// draw nothing, even when the view changed meanwhile.
+// draw nothing, even when the view changed meanwhile. A menu that closes over the area is not a
+// pointer entering it: the window says so (IgnoreEnterAt), and a command's first picture stays
+// until the pointer really moves.
 //
 // On a screen of several device pixels per surface pixel (a HiDPI screen, the projector size),
 // device pixel d shows surface pixel floor((d + 0.5) / ratio), nearest neighbour, and a pointer
@@ -45,6 +48,10 @@ class TImage1 final : public QWidget {
   // The surface pixel of device pixel `devicePixel` (counted from the control's origin) at
   // `ratio` device pixels per surface pixel (> 0); saturates far outside.
   static int SurfacePixel(double devicePixel, double ratio);
+
+  // The next enter event at global position `global` (a pointer that rested there while a menu
+  // was open over the area) is no movement. Any movement or other enter position forgets this.
+  void IgnoreEnterAt(QPoint global) { ignoreEnter_ = global; }
 
   std::function<void(int X, int Y)> onMouseMove;
   std::function<void(MouseButton button, int X, int Y)> onMouseUp;
@@ -70,7 +77,8 @@ class TImage1 final : public QWidget {
   int surfaceWidth_;
   int surfaceHeight_;
   std::unique_ptr<RasterCanvas> surface_;
-  QImage scaled_;  // the surface at the device's resolution, when that differs
+  QImage scaled_;
+  std::optional<QPoint> ignoreEnter_;  // the surface at the device's resolution, when that differs
 };
 
 // The hidden image that holds the picture of pi (16 x 16); it paints the picture if shown.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -215,6 +216,15 @@ void TForm1::AttachHandlers() {
     RunGuarded(this, [&] { pointer_.Press(logic_, key, shift); });
   };
   Image1->onFocusChanged = [this](bool focused) { focusFrame_->setVisible(focused); };
+  // A menu closing over the drawing area hands the pointer back to it: the toolkit reports that
+  // as the pointer entering, but nothing moved, and the command's first picture (drawn for
+  // 100, 10) must stay until the pointer does.
+  for (QMenu* menu : {N1, S1, N11, N21, N31}) {
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      const QPoint pointer = QCursor::pos();
+      if (Image1->rect().contains(Image1->mapFromGlobal(pointer))) Image1->IgnoreEnterAt(pointer);
+    });
+  }
   Image1->onMouseUp = [this](MouseButton button, int X, int Y) {
     RunGuarded(this, [&] { logic_.Image1MouseUp(button, X, Y); });
   };
