@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The Debian package, checked as a user's machine meets it:
+#  1. its control data and the exact list of files it installs;
+#  2. the menu entry and the AppStream data pass their validators; the icons have their sizes;
+#  3. (as root) it installs, the menu entry's command line started from its Path under Xvfb, from
+#     a folder without Pai16.bmp, opens the window (and the projector action a window twice the
+#     size), and removing it leaves the machine as it found it.
+# Usage: tests/package/package_test.sh [build/kansu_<version>_amd64.deb]
+# Screenshots of the two windows are left in build/package-test/ for whoever looks.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+deb="${1:-$(ls build/kansu_*_amd64.deb | head -n 1)}"
+id=io.github.kansu.Kansu
+out=build/package-test
+rm -rf "$out"
+mkdir -p "$out"
+work="$(mktemp -d)"
+failures=0
+fail() { echo "package test: FAIL: $*" >&2; failures=$((failures + 1)); }
+check() { if ! "$@"; then fail "$*"; fi; }
+
+# ---- 1. Control data and contents ----
+[[ "$(basename "$deb")" =~ ^kansu_[0-9]+\.[0-9]+\.[0-9]+_amd64\.deb$ ]] || fail "file name $deb"
+control() { dpkg-deb -f "$deb" "$1"; }
+check test "$(control Package)" = kansu
+check test "$(control Architecture)" = amd64
+depends="$(control Depends)"
+for dep in fonts-ipafont-gothic libqt6core6 libqt6gui6 libqt6widgets6; do
+  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+expected_files="./usr/bin/kansu
+./usr/bin/kansu-render
+./usr/share/applications/$id.desktop
+./usr/share/icons/hicolor/256x256/apps/$id.png
+./usr/share/icons/hicolor/48x48/apps/$id.png
+./usr/share/icons/hicolor/scalable/apps/$id.svg
+./usr/share/kansu/Pai16.bmp
+./usr/share/metainfo/$id.metainfo.xml"
+files="$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
+if [ "$files" != "$expected_files" ]; then
+  fail "package contents differ:"$'\n'"$(diff <(echo "$expected_files") <(echo "$files") || true)"
+fi
+modes="$(dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\/./ {print $1}' | sort -u)"
+check test "$modes" = "-rwxr-xr-x"
+check test -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
+
+# ---- 2. Validators, icons, the entry's keys ----
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop="$root/usr/share/applications/$id.desktop"
+check desktop-file-validate "$desktop"
+check appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+check xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
+for size in 48 256; do
+  got="$(identify -format '%w %h %m' "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")"
+  check test "$got" = "$size $size PNG"
+done
+cmp -s "$root/usr/share/kansu/Pai16.bmp" assets/Pai16.bmp || fail "Pai16.bmp differs from assets/"
+key() {  # key SECTION NAME: the value of NAME in [SECTION] of the installed entry
+  awk -v section="[$1]" -v name="$2" '
+    /^\[/ { inside = ($0 == section) }
+    inside && index($0, name "=") == 1 { print substr($0, length(name) + 2); exit }' "$desktop"
+}
+check test "$(key 'Desktop Entry' Name)" = "関数のグラフ"
+check test "$(key 'Desktop Entry' 'Name[en]')" = "Function Graphs"
+check test "$(key 'Desktop Entry' Categories)" = "Education;Math;"
+check test "$(key 'Desktop Entry' Path)" = /usr/share/kansu
+check test "$(key 'Desktop Entry' Exec)" = kansu
+check test "$(key 'Desktop Entry' Icon)" = "$id"
+check test "$(key 'Desktop Action projector' Name)" = "プロジェクター用（2倍）"
+check test "$(key 'Desktop Action projector' Exec)" = "kansu --scale 2"
+
+# ---- 3. Install, start from the menu entry, remove ----
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+if dpkg-query -W -f='${Status}' kansu 2>/dev/null | grep -q 'installed'; then
+  fail "kansu is installed on this machine already; the install test will not touch it"
+else
+  watched=(/usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/metainfo /usr/share)
+  snapshot() { find "${watched[@]}" -maxdepth 4 -print 2>/dev/null | grep -v -e '\.cache$' | sort; }
+  before="$(snapshot)"
+
+  xvfb_pid=
+  program_pid=
+  cleanup() {
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    "${sudo_cmd[@]}" dpkg --purge kansu >/dev/null 2>&1 || true
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+
+  "${sudo_cmd[@]}" dpkg -i "$deb" >"$out/dpkg-install.log" 2>&1 || fail "dpkg -i (see $out/dpkg-install.log)"
+  installed_entry="/usr/share/applications/$id.desktop"
+  check test -x /usr/bin/kansu
+  check test -f /usr/share/kansu/Pai16.bmp
+
+  # A display of our own.
+  display=
+  for n in $(seq 81 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  done
+  Xvfb "$display" -screen 0 1800x1500x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+  # Starts the entry's command line (section, expected window size) as a launcher does: in the
+  # entry's Path, from a folder that has no Pai16.bmp.
+  launch() {
+    local section="$1" width="$2" height="$3" name="$4"
+    local exec path
+    exec="$(awk -v section="[$section]" '/^\[/ { inside = ($0 == section) }
+      inside && index($0, "Exec=") == 1 { print substr($0, 6); exit }' "$installed_entry")"
+    path="$(awk '/^\[/ { inside = ($0 == "[Desktop Entry]") }
+      inside && index($0, "Path=") == 1 { print substr($0, 6); exit }' "$installed_entry")"
+    local empty="$work/$name-folder"
+    mkdir -p "$empty"
+    (cd "$empty" && test ! -e Pai16.bmp && cd "$path" &&
+      exec env -u QT_QPA_PLATFORM DISPLAY="$display" PATH=/usr/bin:/bin sh -c "exec $exec") \
+      >"$out/$name.log" 2>&1 &
+    program_pid=$!
+    local window=
+    for _ in $(seq 100); do
+      window="$(DISPLAY="$display" xdotool search --name '関数のグラフ' 2>/dev/null | head -n 1 || true)"
+      [ -n "$window" ] && break
+      kill -0 "$program_pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    if [ -z "$window" ]; then
+      fail "$name: no window (log: $(cat "$out/$name.log"))"
+    else
+      sleep 1
+      local geometry
+      geometry="$(DISPLAY="$display" xdotool getwindowgeometry --shell "$window")"
+      local w h
+      w="$(sed -n 's/^WIDTH=//p' <<<"$geometry")"
+      h="$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
+      # The client area is 746 x 632 below a menu bar (about 20 pixels), times the scale.
+      [ "$w" = "$width" ] || fail "$name: window width $w, expected $width"
+      [ "$h" -gt "$height" ] && [ "$h" -lt $((height + 40 * width / 746)) ] ||
+        fail "$name: window height $h, expected $height plus a menu bar"
+      # For the screenshot: the sine view, chosen by its access keys.
+      DISPLAY="$display" xdotool windowfocus --sync "$window" key alt+s sleep 0.3 key s sleep 0.5 ||
+        true
+      DISPLAY="$display" import -window root "$out/$name.png" || fail "$name: screenshot"
+      kill -0 "$program_pid" 2>/dev/null || fail "$name: the program ended"
+    fi
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+  }
+  launch "Desktop Entry" 746 632 launcher
+  launch "Desktop Action projector" 1492 1264 projector
+
+  "${sudo_cmd[@]}" dpkg --purge kansu >"$out/dpkg-purge.log" 2>&1 || fail "dpkg --purge"
+  if dpkg-query -W -f='${Status}' kansu 2>/dev/null | grep -q 'installed'; then
+    fail "kansu is still installed"
+  fi
+  while read -r f; do
+    [ -e "${f#.}" ] && fail "left behind: ${f#.}"
+  done <<<"$expected_files"
+  after="$(snapshot)"
+  if [ "$before" != "$after" ]; then
+    fail "the machine differs after removal:"$'\n'"$(diff <(echo "$before") <(echo "$after") || true)"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "package test: $failures failure(s)" >&2
+  exit 1
+fi
+echo "package test: $(basename "$deb") passed (screenshots in $out/)"
