@@ -1,6 +1,7 @@
 #include "app/window/tform1.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -26,6 +26,7 @@
 #include "app/pi_picture.h"
 #include "app/picture_name.h"
 #include "canvas/svg_canvas.h"
+#include "tools/output_file.h"
 #include "app/window/failure_report.h"
 
 namespace kansu {
@@ -347,24 +348,23 @@ QString TForm1::WritePicture(const QString& requested, bool svg) {
   } else {
     path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
   }
-  QSaveFile file(path);
+  std::string bytes;
   QString error;
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
+  if (svg) {
+    bytes = PictureSvg();
   } else {
-    bool written;
-    if (svg) {
-      const std::string document = PictureSvg();
-      written = file.write(document.data(), static_cast<qint64>(document.size())) ==
-                static_cast<qint64>(document.size());
-    } else {
-      QImageWriter writer(&file, "png");
-      written = writer.write(Picture());
-      if (!written) error = writer.errorString();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (writer.write(Picture())) bytes = png.toStdString();
+    else error = writer.errorString();
+  }
+  if (error.isEmpty()) {
+    // Beside the target and renamed into place; a failure leaves nothing behind.
+    if (const auto failure = WriteOutputFile(QFile::encodeName(path).toStdString(), bytes)) {
+      error = QString::fromLocal8Bit(failure->c_str());
     }
-    if (!written && error.isEmpty()) error = file.errorString();
-    if (written && !file.commit()) error = file.errorString();
-    if (!written) file.cancelWriting();
   }
   if (!error.isEmpty()) {
     ShowFailure(this, QString::fromUtf8("ファイル %1 に保存できません。 %2 ")

@@ -54,8 +54,9 @@ class TForm1 : public QMainWindow, public FormHost {
   // Ctrl+S: opens the save dialog (window-modal; returns at once), named after the view.
   void SavePicture();
   // Writes the picture to `path`: SVG when it ends in ".svg", PNG when in ".png", otherwise in
-  // the format of `svg` with that suffix added. Written beside the target and renamed into
-  // place; a failure is shown in the error box and leaves any existing file as it was.
+  // the format of `svg` with that suffix added. Written by WriteOutputFile (beside the target,
+  // then renamed into place); a failure is shown in the error box and leaves any existing file
+  // as it was.
   // Returns the path written, or an empty string on failure.
   QString WritePicture(const QString& path, bool svg);
   // The open save dialog, or null.

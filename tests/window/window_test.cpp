@@ -673,7 +673,11 @@ TEST_F(KeysTest, WritingByNameAndAFailedWriteIsShownAndLeavesNoFile) {
   EXPECT_TRUE(reporter.reports[0].message.startsWith(Q("ファイル ") + missing + Q(" に保存できません。 ")))
       << reporter.reports[0].message.toStdString();
   EXPECT_FALSE(QFile::exists(missing));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+  EXPECT_EQ(form->WritePicture(dir.filePath("folder.png"), false), QString());
+  ASSERT_EQ(reporter.reports.size(), 2u);
+  EXPECT_TRUE(reporter.reports[1].message.endsWith(Q("Is a directory "))) << reporter.reports[1].message.toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
 }
 
 // ---- Failures inside handlers ----
