@@ -4,15 +4,20 @@
 //   kansu-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // BM_Floor fills the whole 730 x 600 RasterCanvas once. BM_DrawView/<view>/<case> runs one
-// DrawView, as a pointer movement does, with the view state each menu command sets. Every
+// DrawView, as a pointer movement does, with the view state each menu command sets. BM_Present
+// shows a finished picture as the window does: a QImage over the surface's buffer (no copy)
+// drawn onto a picture of the backing store's format. Every
 // benchmark reports `x_floor`: its time per redraw divided by the floor, which is measured once
 // at start-up (thread CPU time, as the benchmarks' own times are).
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -43,7 +48,7 @@ double ThreadSeconds() {
 void FullFill(RasterCanvas& canvas) {
   canvas.SetBrushColor(kansu::colors::Navy);
   canvas.FillRect({0, 0, RasterCanvas::kDefaultWidth, RasterCanvas::kDefaultHeight});
-  benchmark::DoNotOptimize(canvas.Image().constBits());
+  benchmark::DoNotOptimize(canvas.Pixels());
 }
 
 // The median of 31 batches of 200 fills.
@@ -91,11 +96,11 @@ BENCHMARK(BM_Floor);
 void DrawViewBench(benchmark::State& state, ViewState view, int X, int Y) {
   RasterCanvas canvas;
   const PixelBuffer pi = PiPicture();
-  DrawView(view, X, Y, canvas, pi);  // first redraw: renders and caches the texts
+  DrawView(view, X, Y, canvas, pi);  // first redraw: fills the surface's caches (pen footprints, ellipses)
   const double start = ThreadSeconds();
   for (auto _ : state) {
     DrawView(view, X, Y, canvas, pi);
-    benchmark::DoNotOptimize(canvas.Image().constBits());  // the finished picture
+    benchmark::DoNotOptimize(canvas.Pixels());  // the finished picture
   }
   ReportFloorRatio(state, start);
 }
@@ -119,7 +124,25 @@ ViewState Trig(int viewMode, int showChoice) {
   return s;
 }
 
+void BM_Present(benchmark::State& state) {
+  RasterCanvas canvas;
+  DrawView(Quadratic(11, 280), 365, 300, canvas, PiPicture());
+  QImage backingStore(canvas.Width(), canvas.Height(), QImage::Format_RGB32);
+  const double start = ThreadSeconds();
+  for (auto _ : state) {
+    const QImage surface(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
+                         canvas.Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
+    QPainter painter(&backingStore);
+    painter.drawImage(0, 0, surface);
+    painter.end();
+    benchmark::DoNotOptimize(backingStore.constBits());
+    benchmark::ClobberMemory();
+  }
+  ReportFloorRatio(state, start);
+}
+
 void RegisterViews() {
+  benchmark::RegisterBenchmark("BM_Present", BM_Present);
   struct QuadraticCase {
     int viewMode;
     int rangeParam;  // the command's start value
@@ -154,7 +177,7 @@ void RegisterViews() {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);  // text needs it
+  QGuiApplication app(argc, argv);  // for QPainter in BM_Present
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   floorSeconds = MeasureFloor();

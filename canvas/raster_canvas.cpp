@@ -42,17 +42,23 @@ inline void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t color) {
   for (; i < n; ++i) p[i] = color;  // short spans, and the tail
 }
 
+// The number of pixels of a width x height picture (both at least 1), or std::bad_alloc when
+// the buffer could not even be addressed (the vector would throw std::length_error instead).
+std::size_t PixelCount(int width, int height) {
+  const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (count > std::vector<std::uint32_t>().max_size()) throw std::bad_alloc();
+  return static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 RasterCanvas::RasterCanvas(int width, int height)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
-      width_(std::max(width, 1)),
+    : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      stride_(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t))),
+      stride_(width_),
       pen_(Pack(colors::Black)),
       brush_(Pack(colors::White)) {
-  if (image_.isNull()) throw std::bad_alloc();
-  FillClipped(0, 0, width_, height_, Pack(colors::White));
+  pixels_.assign(PixelCount(width_, height_), Pack(colors::White));
 }
 
 RasterCanvas::~RasterCanvas() = default;
@@ -61,18 +67,15 @@ RasterCanvas& RasterCanvas::operator=(RasterCanvas&&) noexcept = default;
 
 std::uint32_t* RasterCanvas::Bits() const {
   if (fillPending_) ResolveFill();
-  return reinterpret_cast<std::uint32_t*>(image_.bits());
+  return pixels_.data();
 }
 
 void RasterCanvas::ResolveFill() const {
   fillPending_ = false;
-  FillRows(reinterpret_cast<std::uint32_t*>(image_.bits()), 0, height_, fillColor_);
+  FillRows(pixels_.data(), 0, height_, fillColor_);
 }
 
-const QImage& RasterCanvas::Image() const {
-  if (fillPending_) ResolveFill();
-  return image_;
-}
+const std::uint32_t* RasterCanvas::Pixels() const { return Bits(); }
 
 void RasterCanvas::SetPenColor(Color c) { pen_ = Pack(c); }
 
@@ -144,7 +147,7 @@ void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, s
   if (fillPending_) {
     // Write the deferred fill and this rectangle together, each pixel once.
     fillPending_ = false;
-    std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(image_.bits());
+    std::uint32_t* bits = pixels_.data();
     FillRows(bits, 0, top, fillColor_);
     for (int y = top; y < bottom; ++y) {
       if (left > 0) FillSpan(bits, y, 0, left - 1, fillColor_);
@@ -371,8 +374,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
 
 Color RasterCanvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return colors::White;
-  const std::uint32_t p =
-      fillPending_ ? fillColor_ : reinterpret_cast<const std::uint32_t*>(image_.constBits())[y * stride_ + x];
+  const std::uint32_t p = fillPending_ ? fillColor_ : pixels_[static_cast<std::size_t>(y * stride_ + x)];
   return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
 

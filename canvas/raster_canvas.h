@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QImage>
-
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,9 +13,11 @@
 
 namespace kansu {
 
-// The real drawing surface: a QImage (Format_RGB32) of the given size, white when created.
+// The real drawing surface: its own buffer of 32-bit pixels, white when created.
 //
-// Everything but text is rasterised here, straight into the image's bits; every entry point
+// A pixel is 0xFFRRGGBB in a std::uint32_t, rows top to bottom, Stride() pixels apart: the
+// layout of QImage::Format_RGB32, so a toolkit can show the buffer without copying or converting
+// it. Everything is rasterised here, straight into the buffer; every entry point
 // clips once, so any int coordinate is allowed and a far-off shape costs no more than a near
 // one. The rules:
 //
@@ -34,22 +35,23 @@ namespace kansu {
 //   in the brush colour. An empty box draws nothing.
 // - CopyRect: a plain pixel copy of the overlap of the two rectangles' sizes (taken from their
 //   top-left corners), clipped to both the source picture and this surface.
-// - TextOut: black text (TextRenderer's face, size from SetFontSize) with the top-left corner of
-//   its cell at (x, y) on an opaque cell of the brush colour; nothing is drawn outside the cell.
-//   The current position moves to the end of the text.
+// - TextOut: black text from the glyph atlas (TextRenderer, raster_text.h; size from
+//   SetFontSize) with the top-left corner of its cell at (x, y) on an opaque cell of the brush
+//   colour; nothing is drawn outside the cell. A character the atlas lacks shows as a box. The
+//   current position moves to the end of the text.
 // - Pens and brushes are solid and opaque.
 //
 // A whole-surface fill is written lazily, together with the next drawing call (so the range
-// band over the background writes each pixel once); PixelAt and Image() always show everything
-// drawn so far. Text needs a QGuiApplication; the other operations do not.
+// band over the background writes each pixel once); PixelAt and Pixels() always show everything
+// drawn so far.
 class RasterCanvas final : public Canvas {
  public:
   static constexpr int kDefaultWidth = 730;
   static constexpr int kDefaultHeight = 600;
   static constexpr int kMaxPenWidth = 255;
 
-  // A width or height below 1 counts as 1. Throws std::bad_alloc when Qt cannot allocate the
-  // picture.
+  // A width or height below 1 counts as 1. Throws std::bad_alloc when the picture cannot be
+  // allocated (also when its size in bytes exceeds what the address space can hold).
   explicit RasterCanvas(int width = kDefaultWidth, int height = kDefaultHeight);
   ~RasterCanvas() override;
   RasterCanvas(const RasterCanvas&) = delete;
@@ -72,13 +74,15 @@ class RasterCanvas final : public Canvas {
   int Width() const { return width_; }
   int Height() const { return height_; }
   Color PixelAt(int x, int y) const;  // white outside the surface
-  // The picture, complete up to the last call.
-  const QImage& Image() const;
+  // The picture, complete up to the last call: Height() rows of Width() pixels, Stride() pixels
+  // from one row's start to the next (Stride() * 4 bytes per line), 0xFFRRGGBB each. The pointer
+  // stays valid, and the buffer in place, for the surface's life; later drawing changes what it
+  // shows. Look again after drawing: the next call may leave a whole-surface fill pending.
+  const std::uint32_t* Pixels() const;
+  std::ptrdiff_t Stride() const { return stride_; }
 
  private:
-  // The image's pixels, with any deferred fill written. Taken afresh by every drawing call:
-  // bits() detaches the image if someone holds a copy of it, so our drawing never shows
-  // through that copy.
+  // The buffer, with any deferred fill written.
   std::uint32_t* Bits() const;
   // Writes a deferred whole-surface fill.
   void ResolveFill() const;
@@ -94,12 +98,12 @@ class RasterCanvas final : public Canvas {
 
   // A fill of the whole surface is deferred until the next drawing call, so that a fill of part
   // of it that follows (the range band over the background) writes each pixel once.
-  mutable QImage image_;
+  mutable std::vector<std::uint32_t> pixels_;
   mutable bool fillPending_ = false;
   std::uint32_t fillColor_ = 0;
   int width_;
   int height_;
-  std::ptrdiff_t stride_;  // pixels per row of the image
+  std::ptrdiff_t stride_;  // pixels per row of the buffer
 
   std::uint32_t pen_;    // 0xFFRRGGBB
   std::uint32_t brush_;

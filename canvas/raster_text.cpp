@@ -1,80 +1,149 @@
 #include "canvas/raster_text.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-#include <QStringList>
-
 #include <algorithm>
-#include <cstdint>
+#include <climits>
+
+#include "canvas/glyph_atlas.h"
 
 namespace kansu::raster {
 
 namespace {
+
 constexpr int kMaxPixelSize = 1000;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The box drawn for a character the atlas does not hold: columns 1..14, rows 1..15.
+constexpr AtlasGlyph kMissingGlyph = {
+    0, kAtlasPixelSize, 0,
+    {0x0000, 0x7FFE, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002,
+     0x4002, 0x4002, 0x4002, 0x4002, 0x7FFE, 0x0000}};
+
+// The smallest integer >= n / d, for d > 0 and any sign of n.
+constexpr std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
+
 }  // namespace
 
-TextRenderer::TextRenderer() = default;
+std::u32string DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char b = byte(i);
+    int length = 0;
+    char32_t c = 0, min = 0;
+    if (b < 0x80) {
+      out.push_back(b);
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      length = 2, c = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      length = 3, c = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      length = 4, c = b & 0x07, min = 0x10000;
+    }
+    bool ok = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+    for (int k = 1; ok && k < length; ++k) {
+      const unsigned char cont = byte(i + static_cast<std::size_t>(k));
+      ok = (cont & 0xC0) == 0x80;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    ok = ok && c >= min && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    if (ok) {
+      out.push_back(c);
+      i += static_cast<std::size_t>(length);
+    } else {
+      out.push_back(kReplacement);
+      ++i;
+    }
+  }
+  return out;
+}
 
 int TextRenderer::PixelSizeForPoints(int points) {
   const std::int64_t px = static_cast<std::int64_t>(points) * 4 / 3;
   return static_cast<int>(std::clamp<std::int64_t>(px, 1, kMaxPixelSize));
 }
 
-QFont TextRenderer::FontFor(int pixelSize) const {
-  QFont font;
-  font.setFamilies(QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
-  font.setPixelSize(std::clamp(pixelSize, 1, kMaxPixelSize));
-  font.setStyleStrategy(QFont::NoAntialias);
-  return font;
+const GlyphRun& TextRenderer::Render(std::string_view utf8, int pixelSize) {
+  Layout16(utf8);
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (pixelSize == kAtlasPixelSize) return run16_;
+  Scale(pixelSize);
+  return scaled_;
 }
 
-QString TextRenderer::ResolvedFamily(int pixelSize) const { return QFontInfo(FontFor(pixelSize)).family(); }
+void TextRenderer::Layout16(std::string_view utf8) {
+  chars_ = DecodeUtf8(utf8);
+  run16_.height = kAtlasCellHeight;
+  run16_.ascent = kAtlasAscent;
+  run16_.ink.clear();
 
-const GlyphRun& TextRenderer::Render(std::string_view utf8, int pixelSize) {
-  std::string key = std::to_string(pixelSize);
-  key += ':';
-  key.append(utf8);
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (cache_.size() >= kMaxEntries) cache_.clear();  // texts of a real program repeat; stay bounded
+  // The cell's width saturates at INT_MAX; glyphs whose origin lies beyond it are left out (a
+  // text of over a hundred million characters).
+  std::int64_t width = 0;
+  std::size_t count = 0;
+  for (; count < chars_.size() && width < INT_MAX; ++count) {
+    const AtlasGlyph* glyph = FindGlyph(chars_[count]);
+    width += (glyph ? glyph : &kMissingGlyph)->advance;
+  }
+  run16_.width = static_cast<int>(std::min<std::int64_t>(width, INT_MAX));
 
-  const QFont font = FontFor(pixelSize);
-  const QFontMetrics metrics(font);
-  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-
-  GlyphRun run;
-  run.width = std::max(0, metrics.horizontalAdvance(text));
-  run.height = std::max(0, metrics.height());
-  run.ascent = metrics.ascent();
-  if (run.width > 0 && run.height > 0) {
-    // Render on a white cell and keep the dark pixels. Without antialiasing they are pure black;
-    // the threshold only guards against a font engine that antialiases anyway.
-    QImage cell(run.width, run.height, QImage::Format_RGB32);
-    if (cell.isNull()) {  // beyond Qt's image allocation limit: keep the plain cell
-      return cache_.emplace(std::move(key), std::move(run)).first->second;
+  for (int row = 0; row < kAtlasCellHeight; ++row) {
+    rowInk_.clear();
+    std::int64_t origin = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const AtlasGlyph* glyph = FindGlyph(chars_[k]);
+      if (!glyph) glyph = &kMissingGlyph;
+      std::uint32_t bits = glyph->rows[static_cast<std::size_t>(row)];
+      // Each run of set bits, cut to the cell of the whole text.
+      int bit = 0;
+      while (bits != 0) {
+        const int skip = __builtin_ctz(bits);
+        bits >>= skip;
+        bit += skip;
+        const int length = bits == 0xFFFFFFFFu ? 32 : __builtin_ctz(~bits);
+        const std::int64_t first = std::max<std::int64_t>(origin + glyph->inkLeft + bit, 0);
+        const std::int64_t last = std::min<std::int64_t>(origin + glyph->inkLeft + bit + length - 1, run16_.width - 1);
+        if (first <= last) rowInk_.push_back({row, static_cast<int>(first), static_cast<int>(last)});
+        bits = length == 32 ? 0 : bits >> length;
+        bit += length;
+      }
+      origin += glyph->advance;
     }
-    cell.fill(Qt::white);
-    {
-      QPainter painter(&cell);
-      painter.setFont(font);
-      painter.setPen(Qt::black);
-      painter.drawText(0, run.ascent, text);
-    }
-    for (int row = 0; row < run.height; ++row) {
-      const auto* line = reinterpret_cast<const QRgb*>(cell.constScanLine(row));
-      int col = 0;
-      while (col < run.width) {
-        while (col < run.width && qGray(line[col]) >= 128) ++col;
-        if (col == run.width) break;
-        const int first = col;
-        while (col < run.width && qGray(line[col]) < 128) ++col;
-        run.ink.push_back({row, first, col - 1});
+    // Ink reaching past a glyph's advance can overlap its neighbour's: merge the row's runs.
+    std::sort(rowInk_.begin(), rowInk_.end(), [](const GlyphRun::Ink& a, const GlyphRun::Ink& b) { return a.first < b.first; });
+    for (const GlyphRun::Ink& ink : rowInk_) {
+      if (!run16_.ink.empty() && run16_.ink.back().row == row &&
+          static_cast<std::int64_t>(ink.first) <= static_cast<std::int64_t>(run16_.ink.back().last) + 1) {
+        run16_.ink.back().last = std::max(run16_.ink.back().last, ink.last);
+      } else {
+        run16_.ink.push_back(ink);
       }
     }
   }
-  return cache_.emplace(std::move(key), std::move(run)).first->second;
+}
+
+void TextRenderer::Scale(int pixelSize) {
+  const std::int64_t size = pixelSize;
+  scaled_.width = static_cast<int>(std::min<std::int64_t>(run16_.width * size / kAtlasPixelSize, INT_MAX));
+  scaled_.height = static_cast<int>(kAtlasCellHeight * size / kAtlasPixelSize);
+  scaled_.ascent = static_cast<int>(kAtlasAscent * size / kAtlasPixelSize);
+  scaled_.ink.clear();
+  // Scaled pixel X samples the 16-pixel column (2X + 1) * 8 / size, rounded down. So source
+  // column s covers the scaled columns from ceil((s * size - 8) / 16) up to the next one's first.
+  const auto firstScaled = [&](std::int64_t s) { return CeilDiv(s * size - 8, 16); };
+  std::size_t at = 0;  // first ink run of the current source row
+  for (int y = 0; y < scaled_.height; ++y) {
+    const int sourceRow = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * 8 / size);
+    while (at < run16_.ink.size() && run16_.ink[at].row < sourceRow) ++at;
+    for (std::size_t k = at; k < run16_.ink.size() && run16_.ink[k].row == sourceRow; ++k) {
+      const std::int64_t first = std::max<std::int64_t>(firstScaled(run16_.ink[k].first), 0);
+      const std::int64_t last = std::min<std::int64_t>(firstScaled(run16_.ink[k].last + std::int64_t{1}) - 1, scaled_.width - 1);
+      if (first <= last) scaled_.ink.push_back({y, static_cast<int>(first), static_cast<int>(last)});
+    }
+  }
 }
 
 }  // namespace kansu::raster

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QFont>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kansu::raster {
 
-// A text rendered once, as the black pixels of its cell.
+// A text laid out for the surface, as the black pixels of its cell.
 //
-// The cell is `width` (the text's advance) by `height` (the font's ascent plus descent) pixels,
+// The cell is `width` (the text's advance) by `height` (the face's ascent plus descent) pixels,
 // the baseline `ascent` pixels below its top. `ink` holds the runs of black pixels inside the
-// cell, row by row; nothing of the glyphs outside the cell is kept.
+// cell, row by row, left to right; nothing of the glyphs outside the cell is kept.
 struct GlyphRun {
   struct Ink {
     int row;
@@ -27,34 +24,42 @@ struct GlyphRun {
   std::vector<Ink> ink;
 };
 
-// The text face of the drawing surface and a cache of rendered texts.
+// The characters of a UTF-8 text. Every byte that does not begin a well-formed sequence (a
+// stray continuation byte, a truncated, overlong or surrogate sequence, a value above U+10FFFF)
+// gives one U+FFFD, and decoding goes on with the next byte.
+std::u32string DecodeUtf8(std::string_view utf8);
+
+// The text face of the drawing surface, from the glyph atlas (glyph_atlas.h): IPAGothic, the
+// fixed-pitch Japanese Gothic, at 16 pixels without antialiasing. The fixed-pitch face, not the
+// proportional one: the labels' full-width digits take a full 16-pixel cell, so the cell of the
+// "３" of 3pi/2 reaches over the tick at column 576 as the stage is laid out to do.
 //
-// The face is IPAGothic (fonts-ipafont-gothic), falling back to IPAPGothic: named explicitly,
-// because an unknown family falls back to a face without Japanese glyphs. The fixed-pitch face,
-// not the proportional one: the labels' full-width digits take a full 16-pixel cell, so the cell
-// of the "３" of 3pi/2 reaches over the tick at column 576 as the stage is laid out to do. Glyphs are rendered
-// without antialiasing, so a text is black pixels on its cell and nothing else. The pixel size
-// is points * 4 / 3 (96 dots per inch: 12 points are 16 pixels), between 1 and 1000.
+// Glyphs are placed one after the other at their advances, and the ink of all of them is cut to
+// the cell of the whole text. A character the atlas does not hold (and every malformed byte of
+// the UTF-8) is drawn as a box: a 16-pixel advance with a one-pixel outline from column 1 to 14
+// and from row 1 to 15 of the cell, so a missing glyph is seen, never silently dropped.
 //
-// The views write a handful of fixed texts a few times per redraw; rendering each once and
-// replaying its ink keeps text out of the redraw's cost. Needs a QGuiApplication.
+// The pixel size is points * 4 / 3 (96 dots per inch: 12 points are 16 pixels), between 1 and
+// 1000. The views use 12 points only. At any other size the 16-pixel layout of the text (cell,
+// advances, ink) is scaled by nearest neighbour: pixel (X, Y) of the scaled cell, of width
+// width16 * size / 16 and height 17 * size / 16 (rounded down), takes the 16-pixel cell's pixel
+// under its centre, ((2X + 1) * 8 / size, (2Y + 1) * 8 / size) rounded down; the ascent scales
+// the same way.
 class TextRenderer {
  public:
-  TextRenderer();
-
   static int PixelSizeForPoints(int points);
 
-  // The rendered text at the given pixel size. The reference stays valid until the next call.
+  // The laid-out text at the given pixel size. The reference stays valid until the next call.
   const GlyphRun& Render(std::string_view utf8, int pixelSize);
 
-  // The family Qt actually resolved for the surface's face (for checks and diagnostics).
-  QString ResolvedFamily(int pixelSize) const;
-
  private:
-  QFont FontFor(int pixelSize) const;
+  void Layout16(std::string_view utf8);  // into run16_
+  void Scale(int pixelSize);             // run16_ into scaled_
 
-  static constexpr std::size_t kMaxEntries = 512;
-  std::unordered_map<std::string, GlyphRun> cache_;
+  GlyphRun run16_;
+  GlyphRun scaled_;
+  std::u32string chars_;
+  std::vector<GlyphRun::Ink> rowInk_;
 };
 
 }  // namespace kansu::raster

@@ -145,7 +145,7 @@ class FuzzHost final : public FormHost {
       raster_ = std::make_unique<RasterCanvas>();
       tee_ = std::make_unique<TeeCanvas>(trace_, *raster_);
       probe_ = std::make_unique<FlagProbe>(*tee_, trace_);
-      bits_ = raster_->Image().constBits();
+      pixels_ = raster_->Pixels();
     }
     return *probe_;
   }
@@ -173,10 +173,9 @@ class FuzzHost final : public FormHost {
     if (mode == 0 && lines.size() != 1) Finding("a redraw before any command drew more than the font size");
     lastLines_ = lines;
     redrawn_ = true;
-    const QImage& image = raster_->Image();
-    if (image.constBits() != bits_ || image.width() != 730 || image.height() != 600 ||
-        image.format() != QImage::Format_RGB32)
-      Finding("the surface's picture was reallocated or changed its size or format");
+    if (raster_->Pixels() != pixels_ || raster_->Width() != 730 || raster_->Height() != 600 ||
+        raster_->Stride() != 730)
+      Finding("the surface's picture was reallocated or changed its size or layout");
   }
 
   void SetForm(const FormLogic& form) { form_ = &form; }
@@ -198,12 +197,13 @@ class FuzzHost final : public FormHost {
               ": \"" + (i < lastLines_.size() ? lastLines_[i] : std::string("(end)")) + "\" then, \"" +
               (i < trace.Lines().size() ? trace.Lines()[i] : std::string("(end)")) + "\" fresh");
     }
-    const QImage& a = raster_->Image();
-    const QImage& b = raster.Image();
-    for (int y = 0; y < a.height(); ++y) {
-      if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.bytesPerLine())) != 0) {
+    const std::uint32_t* a = raster_->Pixels();
+    const std::uint32_t* b = raster.Pixels();
+    for (int y = 0; y < raster.Height(); ++y) {
+      const std::ptrdiff_t row = y * raster.Stride();
+      if (std::memcmp(a + row, b + row, static_cast<std::size_t>(raster.Width()) * sizeof(std::uint32_t)) != 0) {
         int x = 0;
-        while (a.pixel(x, y) == b.pixel(x, y)) ++x;
+        while (a[row + x] == b[row + x]) ++x;
         Finding("the same redraw on a fresh surface gives other pixels, first at (" + std::to_string(x) + ", " +
                 std::to_string(y) + "): the picture depends on what the surface held before");
       }
@@ -217,7 +217,7 @@ class FuzzHost final : public FormHost {
   std::unique_ptr<RasterCanvas> raster_;
   std::unique_ptr<TeeCanvas> tee_;
   std::unique_ptr<FlagProbe> probe_;
-  const uchar* bits_ = nullptr;
+  const std::uint32_t* pixels_ = nullptr;
   std::vector<std::string> lastLines_;
   bool redrawn_ = false;
 };

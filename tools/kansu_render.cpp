@@ -4,8 +4,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageWriter>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,7 +39,10 @@ class QtRenderPlatform final : public RenderPlatform {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(surface.Image()))
+    // A QImage over the surface's own buffer (no copy), which has the layout of Format_RGB32.
+    const QImage image(reinterpret_cast<const uchar*>(surface.Pixels()), surface.Width(), surface.Height(),
+                       surface.Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
+    if (!writer.write(image))
       throw std::runtime_error("cannot encode the picture as PNG: " +
                                writer.errorString().toStdString());
     return bytes.toStdString();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kansu {
@@ -69,7 +70,9 @@ int TImage1::PixelY(double logical) const { return PixelX(logical); }
 void TImage1::paintEvent(QPaintEvent* event) {
   if (!surface_) return;  // the parent's background shows
   QPainter painter(this);
-  const QImage& image = surface_->Image();
+  // A QImage over the surface's own buffer (no copy), which has the layout of Format_RGB32.
+  const QImage image(reinterpret_cast<const uchar*>(surface_->Pixels()), surface_->Width(), surface_->Height(),
+                     surface_->Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
   const double ratio = devicePixelRatioF();
   if (ratio == 1.0) {
     const QRect r = event->rect();

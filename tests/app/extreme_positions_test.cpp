@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -116,7 +117,7 @@ class ExtremeHost final : public FormHost {
  public:
   explicit ExtremeHost(bool traced = false)
       : tee_(trace_, raster_), probe_(traced ? static_cast<Canvas&>(tee_) : raster_),
-        bits_(raster_.Image().constBits()) {}
+        pixels_(raster_.Pixels()) {}
 
   Canvas& Image1Canvas() override { return probe_; }
   const PixelBuffer& Image2Picture() const override { return picture_; }
@@ -131,9 +132,8 @@ class ExtremeHost final : public FormHost {
   }
 
   bool SurfaceInPlace() const {
-    const QImage& image = raster_.Image();
-    return image.constBits() == bits_ && image.width() == 730 && image.height() == 600 &&
-           image.format() == QImage::Format_RGB32;
+    return raster_.Pixels() == pixels_ && raster_.Width() == 730 && raster_.Height() == 600 &&
+           raster_.Stride() == 730;
   }
 
   int redraws = 0;
@@ -147,7 +147,7 @@ class ExtremeHost final : public FormHost {
   RasterCanvas raster_;
   TeeCanvas tee_;
   FlagProbe probe_;
-  const uchar* bits_;
+  const std::uint32_t* pixels_;
 };
 
 constexpr int kPositions[] = {INT_MIN, INT_MIN + 1, -(1 << 20), -1, 0, 729, 730, 599, 600, 1 << 20,

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
+#include <QImage>
 
 #include <climits>
 #include <random>
@@ -13,6 +13,7 @@
 #include "canvas/raster_canvas.h"
 #include "canvas/raster_text.h"
 #include "raster_test_support.h"
+#include "tools/glyph_render.h"
 
 namespace kansu {
 namespace {
@@ -61,13 +62,17 @@ TEST(RasterSurface, StartsWhiteAtTheGivenSize) {
   const RasterCanvas canvas;
   EXPECT_EQ(canvas.Width(), 730);
   EXPECT_EQ(canvas.Height(), 600);
-  EXPECT_EQ(canvas.Image().format(), QImage::Format_RGB32);
+  EXPECT_EQ(canvas.Stride(), 730);
   EXPECT_EQ(PixelsOf(canvas, colors::White).size(), 730u * 600u);
+  EXPECT_EQ(canvas.Pixels()[0], 0xFFFFFFFFu) << "0xFFRRGGBB";
   const RasterCanvas small(16, 11);
-  EXPECT_EQ(small.Image().size(), QSize(16, 11));
+  EXPECT_EQ(small.Width(), 16);
+  EXPECT_EQ(small.Height(), 11);
   const RasterCanvas degenerate(0, -5);
-  EXPECT_EQ(degenerate.Image().size(), QSize(1, 1));
-  EXPECT_THROW(RasterCanvas(INT_MAX, INT_MAX), std::bad_alloc);  // more bytes than Qt can address
+  EXPECT_EQ(degenerate.Width(), 1);
+  EXPECT_EQ(degenerate.Height(), 1);
+  EXPECT_EQ(degenerate.Pixels()[0], 0xFFFFFFFFu);
+  EXPECT_THROW(RasterCanvas(INT_MAX, INT_MAX), std::bad_alloc);  // more bytes than can be addressed
 }
 
 TEST(RasterSurface, SetPixelSetsOnePixelAndIgnoresOutside) {
@@ -165,7 +170,7 @@ TEST(RasterCopy, EmptyAndFarRectanglesCopyNothing) {
 TEST(RasterText, FaceIsTheJapaneseGothicAtSixteenPixels) {
   raster::TextRenderer text;
   EXPECT_EQ(raster::TextRenderer::PixelSizeForPoints(12), 16);
-  EXPECT_EQ(text.ResolvedFamily(16), QStringLiteral("IPAGothic"));
+  EXPECT_EQ(glyphs::ResolvedFamily(), QStringLiteral("IPAGothic"));
   const raster::GlyphRun& run = text.Render("最大値", 16);
   EXPECT_EQ(run.height, 17);
   EXPECT_EQ(run.ascent, 14);
@@ -272,19 +277,39 @@ TEST(RasterSurface, WholeSurfaceFillIsSeenByEveryLaterCall) {
     if (std::string(step.name) != "second whole fill") {
       EXPECT_EQ(canvas.PixelAt(729, 599), colors::Navy) << step.name;
     }
-    const QImage image = canvas.Image();
-    EXPECT_EQ(image.pixel(step.x, step.y), testing::Packed(step.drawn)) << step.name;
+    EXPECT_EQ(canvas.Pixels()[step.y * canvas.Stride() + step.x], testing::Packed(step.drawn)) << step.name;
   }
 }
 
-TEST(RasterSurface, DrawingNeverShowsThroughACopyOfTheImage) {
-  RasterCanvas canvas = FilledCanvas(colors::White);
-  const QImage snapshot = canvas.Image();
+// The window and the PNG writer show the buffer through a QImage over it: no copy, no
+// conversion, and what they show follows the drawing, deferred fills included.
+TEST(RasterSurface, AQImageOverThePixelsShowsThePictureWithoutACopy) {
+  RasterCanvas canvas(37, 23);
+  const std::uint32_t* const pixels = canvas.Pixels();
+  const auto view = [&] {
+    return QImage(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
+                  canvas.Stride() * 4, QImage::Format_RGB32);
+  };
   canvas.SetBrushColor(colors::Navy);
-  canvas.FillRect({0, 0, 730, 600});
-  canvas.SetPixel(5, 5, colors::Red);
-  EXPECT_EQ(snapshot.pixel(5, 5), 0xFFFFFFFFu);
-  EXPECT_EQ(canvas.PixelAt(5, 5), colors::Red);
+  canvas.FillRect({0, 0, 37, 23});  // deferred
+  canvas.SetPixel(5, 6, colors::Red);
+  canvas.SetBrushColor(colors::Aqua);
+  canvas.FillRect({10, 0, 12, 23});
+  const QImage image = view();
+  EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(pixels)) << "the buffer stays in place";
+  EXPECT_EQ(image.format(), QImage::Format_RGB32);
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) {
+      const Color c = canvas.PixelAt(x, y);
+      ASSERT_EQ(image.pixel(x, y), qRgb(c.r, c.g, c.b)) << x << "," << y;
+    }
+  EXPECT_EQ(image.pixel(5, 6), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(11, 6), qRgb(0, 255, 255));
+  EXPECT_EQ(image.pixel(36, 22), qRgb(0, 0, 128));
+  canvas.SetBrushColor(colors::Lime);
+  canvas.FillRect({-5, -5, 100, 100});  // a whole fill again, written when looked at
+  EXPECT_EQ(view().constBits(), reinterpret_cast<const uchar*>(pixels));
+  EXPECT_EQ(view().pixel(5, 6), qRgb(0, 255, 0));
 }
 
 // Every operation with extreme or random coordinates on a small surface: no crash, no write
@@ -315,7 +340,8 @@ TEST(RasterSurface, AnyCoordinatesAreSafeInEveryOperation) {
     canvas.SetPenColor(Color{static_cast<std::uint8_t>(rng()), 1, 2});
     canvas.SetBrushColor(Color{3, static_cast<std::uint8_t>(rng()), 4});
   }
-  EXPECT_EQ(canvas.Image().size(), QSize(37, 23));
+  EXPECT_EQ(canvas.Width(), 37);
+  EXPECT_EQ(canvas.Height(), 23);
 }
 
 }  // namespace

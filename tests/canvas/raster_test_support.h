@@ -27,9 +27,9 @@ inline std::uint32_t Packed(Color c) {
 inline PixelSet PixelsWhere(const RasterCanvas& canvas, Color c, bool want) {
   PixelSet out;
   const std::uint32_t packed = Packed(c);
-  const QImage& image = canvas.Image();
+  const std::uint32_t* pixels = canvas.Pixels();
   for (int y = 0; y < canvas.Height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    const std::uint32_t* row = pixels + y * canvas.Stride();
     for (int x = 0; x < canvas.Width(); ++x)
       if ((row[x] == packed) == want) out.insert({x, y});
   }

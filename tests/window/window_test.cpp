@@ -34,6 +34,7 @@
 #include "app/pi_picture.h"
 #include "app/window/failure_report.h"
 #include "canvas/raster_canvas.h"
+#include "support/surface_image.h"
 
 namespace kansu {
 namespace {
@@ -108,7 +109,7 @@ class WindowTest : public ::testing::Test {
   QImage Expected(int X, int Y) {
     RasterCanvas reference;
     DrawView(form->Logic().State(), X, Y, reference, form->Image2Picture());
-    return reference.Image();
+    return testing::SurfaceImage(reference);
   }
 
   RecordingReporter reporter;
@@ -286,7 +287,7 @@ TEST_P(MenuCommandTest, RelabelsChecksDrawsAndSetsTheHint) {
   EXPECT_EQ(form->Image1->toolTip(), c.hint ? Q(FormLogic::kHintText) : QString());
   ASSERT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{100, 10}}));
   ASSERT_TRUE(form->Image1->HasSurface());
-  EXPECT_EQ(form->Image1->Surface().Image(), Expected(100, 10));
+  EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(100, 10));
   EXPECT_TRUE(reporter.reports.empty());
 }
 
@@ -349,11 +350,11 @@ TEST_F(WindowTest, UserClickRunsTheHandlerOnceAndDrawsNothing) {
 TEST_F(WindowTest, ChoiceShowsAtTheNextMovementNotBefore) {
   form->D1->trigger();
   Move(QPointF(200, 300));
-  const QImage both = form->Image1->Surface().Image();
+  const QImage both = testing::SurfaceImage(form->Image1->Surface());
   form->RadioButton3->click();  // minimum only
-  EXPECT_EQ(form->Image1->Surface().Image(), both) << "a choice click redraws nothing";
+  EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), both) << "a choice click redraws nothing";
   Move(QPointF(200, 300));
-  EXPECT_EQ(form->Image1->Surface().Image(), Expected(200, 300));
+  EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(200, 300));
   EXPECT_EQ(form->Logic().State().ShowChoice, 2);
 }
 
@@ -363,14 +364,14 @@ TEST_F(WindowTest, FirstMovementBeforeAnyCommandTurnsTheAreaWhite) {
   EXPECT_FALSE(form->Image1->HasSurface());
   Move(QPointF(5, 6));
   ASSERT_TRUE(form->Image1->HasSurface());
-  const QImage& image = form->Image1->Surface().Image();
+  const QImage image = testing::SurfaceImage(form->Image1->Surface());
   EXPECT_EQ(image.size(), QSize(730, 600));
   EXPECT_EQ(image.format(), QImage::Format_RGB32);
   QImage white(730, 600, QImage::Format_RGB32);
   white.fill(Qt::white);
   EXPECT_EQ(image, white);
   Move(QPointF(600, 500));
-  EXPECT_EQ(form->Image1->Surface().Image(), white);
+  EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), white);
   EXPECT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{5, 6}, {600, 500}}));
 }
 
@@ -391,7 +392,7 @@ TEST_F(WindowTest, MovementsRedrawForThePositionAsDelivered) {
     Move(m.at);
     ASSERT_FALSE(form->redraws.empty());
     EXPECT_EQ(form->redraws.back(), std::make_pair(m.X, m.Y));
-    EXPECT_EQ(form->Image1->Surface().Image(), Expected(m.X, m.Y)) << m.X << ", " << m.Y;
+    EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(m.X, m.Y)) << m.X << ", " << m.Y;
   }
   EXPECT_EQ(form->redraws.size(), std::size(moves));
 }
@@ -420,7 +421,7 @@ TEST_F(WindowTest, DrawingAreaShowsTheBackgroundUntilDrawnThenTheSurfaceUnscaled
   form->U2->trigger();
   Move(QPointF(123, 456));
   const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(shown, form->Image1->Surface().Image());
+  EXPECT_EQ(shown, testing::SurfaceImage(form->Image1->Surface()));
 }
 
 struct ReleaseCase {
@@ -466,12 +467,12 @@ TEST_F(WindowTest, APointerEnteringTheAreaIsAMovementAtItsPosition) {
   form->D1->trigger();
   Move(QPointF(250, 250));
   form->U1->trigger();
-  ASSERT_EQ(form->Image1->Surface().Image(), Expected(100, 10));
+  ASSERT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(100, 10));
   form->redraws.clear();
   QEnterEvent enter(QPointF(250, 250), QPointF(258, 274), form->Image1->mapToGlobal(QPointF(250, 250)));
   QApplication::sendEvent(form->Image1, &enter);
   EXPECT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{250, 250}}));
-  EXPECT_EQ(form->Image1->Surface().Image(), Expected(250, 250));
+  EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(250, 250));
 }
 
 class KeysTest : public WindowTest {
@@ -503,7 +504,7 @@ TEST_F(KeysTest, ClickOrTabFocusesTheAreaWithAFrameAroundThePicture) {
   QApplication::processEvents();
   const QImage client = form->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QColor highlight = form->palette().color(QPalette::Highlight);
-  EXPECT_EQ(client.copy(8, 24, 730, 600), form->Image1->Surface().Image()) << "nothing covers the picture";
+  EXPECT_EQ(client.copy(8, 24, 730, 600), testing::SurfaceImage(form->Image1->Surface())) << "nothing covers the picture";
   for (const QPoint p : {QPoint(6, 22), QPoint(5, 300), QPoint(739, 623), QPoint(400, 625), QPoint(740, 21)}) {
     EXPECT_EQ(client.pixelColor(p), highlight) << p.x() << "," << p.y();
   }
@@ -535,7 +536,7 @@ TEST_F(KeysTest, TheKeyboardPointerDrivesEveryView) {
     Key(form->Image1, Qt::Key_Left, Qt::ShiftModifier);
     Key(form->Image1, Qt::Key_Up);
     EXPECT_EQ(form->redraws, (std::vector<std::pair<int, int>>{{301, 200}, {301, 210}, {291, 210}, {291, 209}}));
-    EXPECT_EQ(form->Image1->Surface().Image(), Expected(291, 209));
+    EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(291, 209));
     const int before = form->Logic().State().RangeParam;
     Key(form->Image1, Qt::Key_Return);
     if (IsQuadraticMode(form->Logic().State().ViewMode)) {
@@ -544,7 +545,7 @@ TEST_F(KeysTest, TheKeyboardPointerDrivesEveryView) {
     Key(form->Image1, Qt::Key_Space);
     EXPECT_EQ(form->redraws.size(), 4u) << "a release does not redraw";
     Key(form->Image1, Qt::Key_Left);
-    EXPECT_EQ(form->Image1->Surface().Image(), Expected(290, 209)) << "the new range shows";
+    EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(290, 209)) << "the new range shows";
   }
 }
 
@@ -702,7 +703,7 @@ TEST_F(WindowTest, FailingRedrawIsShownAndTheProgramGoesOn) {
   form->failure = nullptr;
   Move(QPointF(300, 20));
   EXPECT_EQ(reporter.reports.size(), 3u);
-  EXPECT_EQ(form->Image1->Surface().Image(), Expected(300, 20));
+  EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(300, 20));
 }
 
 TEST_F(WindowTest, FailingChoiceHandlerIsShown) {
