@@ -13,7 +13,9 @@
 
 #include "canvas/soft_extended.h"
 
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+// KANSU_SOFT_EXTENDED (a build option) selects the software type on x86 too, so the whole program
+// and its tests can run on it natively.
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__)) && !defined(KANSU_SOFT_EXTENDED)
 #define KANSU_NATIVE_EXTENDED 1
 #else
 #define KANSU_NATIVE_EXTENDED 0

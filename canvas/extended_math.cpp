@@ -31,33 +31,58 @@ Extended ExtendedSqrt(const Extended& x) { return std::sqrt(x); }
 
 #else
 
-static_assert(LDBL_MANT_DIG == 113, "the software path computes the functions in binary128 long double");
+// The software type: the functions in binary128, rounded once by SoftExtended::FromBinary128.
+// In WebAssembly `long double` is binary128; on x86 (the software type chosen for testing) it is
+// libquadmath's __float128.
+#if LDBL_MANT_DIG == 113
+using Binary128 = long double;
+#define KANSU_SIN128 sinl
+#define KANSU_COS128 cosl
+#define KANSU_TAN128 tanl
+#define KANSU_ATAN128 atanl
+#elif defined(__SIZEOF_FLOAT128__)
+using Binary128 = __float128;
+extern "C" {
+__float128 sinq(__float128);
+__float128 cosq(__float128);
+__float128 tanq(__float128);
+__float128 atanq(__float128);
+}
+#define KANSU_SIN128 sinq
+#define KANSU_COS128 cosq
+#define KANSU_TAN128 tanq
+#define KANSU_ATAN128 atanq
+#else
+#error "the extended type's functions need a binary128 type"
+#endif
 
 namespace kansu {
 
 namespace {
 
+static_assert(sizeof(Binary128) == 16);
+
 // The two halves of a binary128 value, high first (the layout in memory is little-endian).
-SoftExtended FromQuad(long double q) {
+SoftExtended FromQuad(Binary128 q) {
   std::uint64_t half[2];
   std::memcpy(half, &q, sizeof half);
   return SoftExtended::FromBinary128(half[1], half[0]);
 }
 
-long double ToQuad(const SoftExtended& x) {
+Binary128 ToQuad(const SoftExtended& x) {
   std::uint64_t half[2];
   x.ToBinary128(half[1], half[0]);
-  long double q;
+  Binary128 q;
   std::memcpy(&q, half, sizeof q);
   return q;
 }
 
 }  // namespace
 
-Extended ExtendedSin(double a) { return FromQuad(sinl(static_cast<long double>(a))); }
-Extended ExtendedCos(double a) { return FromQuad(cosl(static_cast<long double>(a))); }
-Extended ExtendedTan(double a) { return FromQuad(tanl(static_cast<long double>(a))); }
-Extended ExtendedAtan(const Extended& x) { return FromQuad(atanl(ToQuad(x))); }
+Extended ExtendedSin(double a) { return FromQuad(KANSU_SIN128(static_cast<Binary128>(a))); }
+Extended ExtendedCos(double a) { return FromQuad(KANSU_COS128(static_cast<Binary128>(a))); }
+Extended ExtendedTan(double a) { return FromQuad(KANSU_TAN128(static_cast<Binary128>(a))); }
+Extended ExtendedAtan(const Extended& x) { return FromQuad(KANSU_ATAN128(ToQuad(x))); }
 Extended ExtendedSqrt(const Extended& x) { return Sqrt(x); }
 
 }  // namespace kansu

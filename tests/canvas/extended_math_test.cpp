@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -16,6 +17,25 @@ namespace kansu {
 namespace {
 
 using Function = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+// The extended type's value as an x87 long double and back (both exact), so the same checks run
+// whichever type the build computes with.
+[[maybe_unused]] long double Wide(long double v) { return v; }
+[[maybe_unused]] long double Wide(const SoftExtended& v) {
+  if (v.IsZero()) return v.Negative() ? -0.0L : 0.0L;
+  const long double m = std::ldexp(static_cast<long double>(v.Significand()), v.Exponent() - 63);
+  return v.Negative() ? -m : m;
+}
+Extended Narrow(long double v) {
+#if KANSU_NATIVE_EXTENDED
+  return v;
+#else
+  if (v == 0) return Extended(0);
+  const int e = std::ilogb(v);
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(std::fabs(v), 63 - e));
+  return SoftExtended::FromParts(v < 0, e, significand);
+#endif
+}
 
 // f(x) rounded to nearest with a 64-bit significand, as MPFR computes it (correct rounding).
 long double Reference(Function f, long double x) {
@@ -56,9 +76,9 @@ TEST(ExtendedMathTest, SineCosineAndTangentAreCorrectlyRounded) {
       long double value;
       long double reference;
     } results[] = {
-        {"sin", ExtendedSin(a), Reference(mpfr_sin, a)},
-        {"cos", ExtendedCos(a), Reference(mpfr_cos, a)},
-        {"tan", ExtendedTan(a), Reference(mpfr_tan, a)},
+        {"sin", Wide(ExtendedSin(a)), Reference(mpfr_sin, a)},
+        {"cos", Wide(ExtendedCos(a)), Reference(mpfr_cos, a)},
+        {"tan", Wide(ExtendedTan(a)), Reference(mpfr_tan, a)},
     };
     for (const auto& r : results) {
       if (r.value != r.reference) {
@@ -84,7 +104,7 @@ TEST(ExtendedMathTest, ArcTangentIsCorrectlyRounded) {
   }
   int failures = 0;
   for (long double x : arguments) {
-    if (ExtendedAtan(x) != Reference(mpfr_atan, x) && ++failures <= 10) {
+    if (Wide(ExtendedAtan(Narrow(x))) != Reference(mpfr_atan, x) && ++failures <= 10) {
       ADD_FAILURE() << "atan(" << static_cast<double>(x) << ")";
     }
   }
@@ -93,7 +113,7 @@ TEST(ExtendedMathTest, ArcTangentIsCorrectlyRounded) {
 TEST(ExtendedMathTest, SquareRootIsCorrectlyRounded) {
   for (int d = -40; d <= 40; ++d) {
     const long double x = 6400 - d * d;
-    EXPECT_EQ(ExtendedSqrt(x), Reference(mpfr_sqrt, x)) << x;
+    EXPECT_EQ(Wide(ExtendedSqrt(Narrow(x))), Reference(mpfr_sqrt, x)) << static_cast<double>(x);
   }
   // In software too: the same bits as the hardware's.
   std::mt19937_64 random(8);

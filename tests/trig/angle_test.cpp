@@ -38,11 +38,11 @@ TEST_P(ThetaTest, FollowsTheRuleOfItsQuadrant) {
   EXPECT_EQ(Theta(c.X, c.Y), c.expected) << c.name;
 }
 
-const long double kAtan1 = ExtendedAtan(1);
+const Extended kAtan1 = ExtendedAtan(1);
 // The stored doubles widened (not the long double literals 3.141592L and 6.283184L, which are
 // other numbers).
-const long double kPiL = 3.141592;
-const long double kTwoPiL = 6.283184;
+const Extended kPiL = 3.141592;
+const Extended kTwoPiL = 6.283184;
 
 INSTANTIATE_TEST_SUITE_P(
     Pointers, ThetaTest,
