@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Compares two builds of kansu pixel for pixel: the scan of every view and choice over the drawing
+# area (kansu-scan), and the trace and state of random event scripts (kansu-render --trace
+# --state). The second build is either another native build folder (the software extended type,
+# say) or the WebAssembly one (build-web: its .js programs run under node).
+#
+# Usage: tests/cross/compare_builds.sh REFERENCE_BUILD OTHER_BUILD [SCAN_STEP [SCRIPTS]]
+#   SCAN_STEP  scan every N-th row and column (1: all 438,000 positions a view and choice)
+#   SCRIPTS    number of random scripts (both families, extreme positions included)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+reference="$1"
+other="$2"
+step="${3:-1}"
+count="${4:-300}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+run() {  # run BUILD PROGRAM ARGS...: a native program, or its node build
+  local build="$1" program="$2"
+  shift 2
+  if [ -f "$build/$program.js" ]; then
+    node --no-experimental-fetch --stack-size=4096 "$build/$program.js" "$@"
+  else
+    "$build/$program" "$@"
+  fi
+}
+
+status=0
+run "$reference" kansu-scan --step "$step" >"$work/scan-reference.txt" 2>"$work/scan-reference.err"
+run "$other" kansu-scan --step "$step" >"$work/scan-other.txt" 2>"$work/scan-other.err"
+positions="$(sed -n 's/^kansu-scan: \([0-9]*\) positions$/\1/p' "$work/scan-reference.err")"
+if cmp -s "$work/scan-reference.txt" "$work/scan-other.txt" && [ -s "$work/scan-reference.txt" ]; then
+  echo "compare_builds: scan: the same drawing calls at all ${positions} positions (step ${step})"
+else
+  echo "compare_builds: scan: the builds differ; first rows that differ (view choice row digest):" >&2
+  diff "$work/scan-reference.txt" "$work/scan-other.txt" | head -20 >&2 || true
+  status=1
+fi
+
+python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
+same=0
+for script in "$work"/scripts/*.txt; do
+  name="$(basename "$script")"
+  run "$reference" kansu-render --assets assets --script "$script" --trace --state >"$work/reference.out" 2>&1 || true
+  run "$other" kansu-render --assets assets --script "$script" --trace --state >"$work/other.out" 2>&1 || true
+  if cmp -s "$work/reference.out" "$work/other.out"; then
+    same=$((same + 1))
+  else
+    echo "compare_builds: $name: the traces differ; the script and the first difference:" >&2
+    cat "$script" >&2
+    diff "$work/reference.out" "$work/other.out" | head -10 >&2 || true
+    status=1
+  fi
+done
+echo "compare_builds: random scripts: ${same} of ${count} give the same trace and state"
+exit "$status"
