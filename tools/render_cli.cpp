@@ -18,7 +18,7 @@
 #include "canvas/tee_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "tools/event_script.h"
-#include "tools/format_real.h"
+#include "tools/shortest_double.h"
 #include "tools/output_file.h"
 #include "tools/script_runner.h"
 
@@ -193,7 +193,7 @@ bool WriteOutput(const std::string& path, MakeBytes bytes) {
 
 std::string StateLine(const ViewState& s) {
   return "ViewMode=" + std::to_string(s.ViewMode) + " ShowChoice=" + std::to_string(s.ShowChoice) +
-         " CurveA=" + FormatShortestReal(s.CurveA) + " BaseA=" + FormatShortestReal(s.BaseA) +
+         " CurveA=" + ShortestDouble(s.CurveA) + " BaseA=" + ShortestDouble(s.BaseA) +
          " VertexY=" + std::to_string(s.VertexY) + " RangeParam=" + std::to_string(s.RangeParam) +
          "\n";
 }
