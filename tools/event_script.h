@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,13 +33,9 @@ struct ScriptError {
   std::string ToString() const;  // "line L, column C: message"
 };
 
-struct ParsedScript {
-  std::vector<ScriptEvent> events;
-  std::optional<ScriptError> error;  // set when the script is rejected; events is then empty
-};
-
-// Parses a whole script before anything runs. Commands are separated by newlines or ';', words
-// by spaces or tabs (a carriage return counts as a space); empty commands are ignored:
+// The script language. Commands are separated by ';' and by line ends (LF, CR LF or a lone CR),
+// words by spaces or tabs; empty commands are ignored; a UTF-8 byte-order mark at the very start
+// is skipped (columns count from after it):
 //
 //   menu D1|U1|D2|U2|D3|U3|S2|C1|T1
 //   click 1|2|3
@@ -44,7 +43,58 @@ struct ParsedScript {
 //   up X Y [left|right|middle]
 //
 // Numbers are decimal with an optional '-' and must fit in 32 bits. The first error rejects the
-// whole script.
+// whole script. An error quotes the offending word as UTF-8, every byte that is not valid UTF-8
+// or is a control character, '"' or '\' escaped as \xNN, cut after at most 40 bytes of the word
+// between two characters ("..." marks the cut).
+//
+// EventScriptReader checks a script given in pieces of any size (a file read in blocks) and
+// holds only the command it is reading: each command is handed to the sink as soon as it is
+// complete and valid, and the first error stops the reading. A word that can no longer be valid
+// (a command name longer than any command) is reported before its end, so an endless one (a
+// device of zeros) is reported at once.
+class EventScriptReader {
+ public:
+  using Sink = std::function<void(const ScriptEvent&)>;
+
+  explicit EventScriptReader(Sink sink);
+  ~EventScriptReader();
+  EventScriptReader(const EventScriptReader&) = delete;
+  EventScriptReader& operator=(const EventScriptReader&) = delete;
+
+  // The next bytes of the script. Returns false once the script is rejected (see Error());
+  // further bytes are then ignored.
+  bool Feed(std::string_view bytes);
+  // The end of the script: the last command is complete. Returns false when rejected.
+  bool Finish();
+  const std::optional<ScriptError>& Error() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The events of a checked script, a few bytes each (a menu command or a click takes one byte, a
+// movement with small coordinates three), so a long script costs less memory than its text.
+class CompactEventList {
+ public:
+  void Append(const ScriptEvent& event);  // may throw std::bad_alloc
+  std::size_t Size() const { return count_; }
+  // Calls f(event) for every event, in order.
+  void ForEach(const std::function<void(const ScriptEvent&)>& f) const;
+
+ private:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  void Put(std::uint8_t byte);
+  std::vector<std::vector<std::uint8_t>> blocks_;
+  std::size_t count_ = 0;
+};
+
+struct ParsedScript {
+  std::vector<ScriptEvent> events;
+  std::optional<ScriptError> error;  // set when the script is rejected; events is then empty
+};
+
+// Checks a whole script held in memory.
 ParsedScript ParseEventScript(std::string_view text);
 
 }  // namespace kansu

@@ -8,6 +8,8 @@
 #include <QImageWriter>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,9 +56,27 @@ class QtRenderPlatform final : public RenderPlatform {
   std::optional<QGuiApplication> app_;
 };
 
+// Qt ends the process with qFatal where it cannot go on (no platform plugin could be loaded,
+// as when memory runs out while loading one): one error line and exit status 1 instead of an
+// abort. Everything else Qt says goes where it always goes.
+QtMessageHandler g_qtHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (g_qtHandler) g_qtHandler(type, context, message);
+    return;
+  }
+  const QByteArray firstLine = message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit();
+  std::fputs("kansu-render: ", stderr);
+  std::fputs(firstLine.constData(), stderr);
+  std::fputc('\n', stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_qtHandler = qInstallMessageHandler(OnQtMessage);
   QtRenderPlatform platform(argc, argv);
   return RunKansuRender(argc, argv, platform);
 }

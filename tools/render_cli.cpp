@@ -1,16 +1,20 @@
 #include "tools/render_cli.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/form_logic.h"
 #include "canvas/raster_canvas.h"
@@ -45,6 +49,10 @@ struct Options {
   bool state = false;
   bool help = false;
 };
+
+// The longest script read: far more than any script a person writes, and an end to an endless
+// one (a device, a pipe that never closes).
+constexpr std::uint64_t kMaxScriptBytes = std::uint64_t{128} << 20;
 
 // Ends the run with an exit status, its message already printed.
 struct Exit {
@@ -198,6 +206,51 @@ std::string StateLine(const ViewState& s) {
          "\n";
 }
 
+// Reads and checks the whole script into `events` before anything runs; the script file is read
+// in blocks, and only the events are kept (a few bytes each). Returns 0, or the exit status
+// with the error printed.
+int ReadScript(const Options& options, CompactEventList& events) {
+  EventScriptReader reader([&](const ScriptEvent& e) { events.Append(e); });
+  const std::string name = options.scriptFile ? *options.scriptFile : "script";
+  if (options.scriptText) {
+    reader.Feed(*options.scriptText);
+  } else {
+    const int fd = ::open(options.scriptFile->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      PrintError("cannot read the script file \"" + name + "\": " + std::strerror(errno));
+      return 2;
+    }
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+    } closer{fd};
+    std::vector<char> buffer(64 * 1024);
+    std::uint64_t total = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        PrintError("cannot read the script file \"" + name + "\": " + std::strerror(errno));
+        return 2;
+      }
+      total += static_cast<std::uint64_t>(n);
+      if (total > kMaxScriptBytes) {
+        PrintError(name + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                   " MiB, the most kansu-render reads");
+        return 2;
+      }
+      if (!reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) break;
+    }
+  }
+  if (!reader.Error()) reader.Finish();
+  if (reader.Error()) {
+    PrintError(name + ": " + reader.Error()->ToString());
+    return 2;
+  }
+  return 0;
+}
+
 int Run(int argc, char** argv, RenderPlatform& platform) {
   const Options options = ParseArguments(argc, argv);
   if (options.help) {
@@ -206,32 +259,15 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
     return 0;
   }
 
-  std::string text;
-  if (options.scriptText) {
-    text = *options.scriptText;
-  } else {
-    std::ifstream in(*options.scriptFile, std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in || in.bad()) {
-      PrintError("cannot read the script file \"" + *options.scriptFile + "\"");
-      return 2;
-    }
-    text = content.str();
-  }
-  const ParsedScript script = ParseEventScript(text);
-  if (script.error) {
-    PrintError((options.scriptFile ? *options.scriptFile : "script") + ": " +
-               script.error->ToString());
-    return 2;
-  }
+  CompactEventList events;
+  if (const int status = ReadScript(options, events)) return status;
 
   platform.Start();
   try {
     RenderHost host(platform.LoadPiPicture(options.assets), options.trace, options.svg.has_value());
     FormLogic form(host);
     form.Start();
-    for (const ScriptEvent& e : script.events) RunScriptEvent(form, e);
+    events.ForEach([&](const ScriptEvent& e) { RunScriptEvent(form, e); });
 
     if (options.state) WriteStandardOutput(StateLine(form.State()));
     FinishStandardOutput();
@@ -254,6 +290,20 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
 }  // namespace
 
 int RunKansuRender(int argc, char** argv, RenderPlatform& platform) {
+  // Memory can also run out inside library code that may not throw (a toolkit's start-up), where
+  // the exception ends the process through std::terminate: that too is the one error line.
+  std::set_terminate([] {
+    if (const std::exception_ptr e = std::current_exception()) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::bad_alloc&) {
+        std::fputs("kansu-render: not enough memory\n", stderr);
+        std::_Exit(1);
+      } catch (...) {
+      }
+    }
+    std::abort();
+  });
   try {
     return Run(argc, argv, platform);
   } catch (const Exit& e) {

@@ -31,8 +31,10 @@ class RenderPlatform {
 //   0  success
 //   1  the picture cannot be loaded, an output cannot be written (standard output included),
 //      not enough memory
-//   2  bad arguments, or a script that cannot be read or is not valid (nothing runs then)
-// Every failure prints one line to standard error. Writes files through WriteOutputFile.
+//   2  bad arguments, or a script that cannot be read, is over 128 MiB or is not valid (nothing
+//      runs then)
+// Every failure prints one line to standard error. The script is read as a stream and kept as
+// a CompactEventList; files are written through WriteOutputFile.
 int RunKansuRender(int argc, char** argv, RenderPlatform& platform);
 
 }  // namespace kansu

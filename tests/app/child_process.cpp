@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -93,7 +96,15 @@ ChildResult RunChild(const ChildOptions& options, const std::string& program) {
     if (::read(report[0], &error, sizeof error) == sizeof error) result.setupError = error;
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    for (;;) {
+      const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+      if (done == pid || (done < 0 && errno != EINTR)) break;
+      if (!result.timedOut && std::chrono::steady_clock::now() > deadline) {
+        result.timedOut = true;
+        ::kill(pid, SIGKILL);
+      }
+      ::usleep(2000);
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -25,6 +25,9 @@ struct ChildOptions {
   // Made read-only for the child (a read-only bind mount in a mount namespace of its own), which
   // stops root as well. Needs the privilege to make mounts: see ChildResult::setupError.
   std::string readOnlyDir;
+  // A child still running after this long is killed (ChildResult::timedOut): a program that
+  // reads for ever fails its test instead of hanging the suite.
+  int timeoutSeconds = 120;
 };
 
 struct ChildResult {
@@ -36,6 +39,7 @@ struct ChildResult {
   // Set when the child could not be prepared (errno of the failed step, e.g. EPERM for mounts);
   // the program did not run.
   int setupError = 0;
+  bool timedOut = false;
 };
 
 // Runs `program` (default: kansu-render) with the options; waits for it.

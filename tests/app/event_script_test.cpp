@@ -147,3 +147,192 @@ TEST(ScriptRunnerTest, EventsNoControlCouldDeliverRunNothing) {
 
 }  // namespace
 }  // namespace kansu
+
+namespace kansu {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(EventScriptTest, LeadingByteOrderMarkIsSkipped) {
+  const ParsedScript s = ParseEventScript("\xEF\xBB\xBFmenu D1;click 2");
+  ASSERT_FALSE(s.error) << s.error->ToString();
+  EXPECT_EQ(s.events.size(), 2u);
+  // Columns count from after the mark.
+  const ParsedScript bad = ParseEventScript("\xEF\xBB\xBFmenu X");
+  ASSERT_TRUE(bad.error);
+  EXPECT_EQ(bad.error->ToString(),
+            "line 1, column 6: unknown menu command \"X\"; expected D1, U1, D2, U2, D3, U3, S2, C1 or T1");
+  // Only at the very start, and only the whole mark.
+  for (const char* text : {"menu D1\n\xEF\xBB\xBFmenu D1", " \xEF\xBB\xBFmenu D1", "\xEF\xBBmenu D1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(ParseEventScript(text).error);
+  }
+  EXPECT_EQ(ParseEventScript("\xEF\xBB").error->ToString(),
+            "line 1, column 1: unknown command \"\\xEF\\xBB\"; expected menu, click, move or up");
+  EXPECT_FALSE(ParseEventScript("\xEF\xBB\xBF").error);
+}
+
+TEST(EventScriptTest, LoneCarriageReturnEndsALineAsLineFeedDoes) {
+  const ParsedScript s = ParseEventScript("menu D1\rmove 1 2\r\nclick 2\r\rup 3 4\n\r");
+  ASSERT_FALSE(s.error) << s.error->ToString();
+  EXPECT_EQ(s.events.size(), 4u);
+  // CR LF is one line end, CR CR two.
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"menu D1\r\nmove 1", "line 2, column 7: move: missing the number Y"},
+      {"menu D1\r\rmove 1", "line 3, column 7: move: missing the number Y"},
+      {"menu D1\n\rmove 1", "line 3, column 7: move: missing the number Y"},
+      {"move 1\r\n", "line 1, column 7: move: missing the number Y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ParsedScript bad = ParseEventScript(c.script);
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->ToString(), c.error);
+  }
+}
+
+TEST(EventScriptTest, ErrorsShowValidUtf8AndEscapeEveryOtherByteCuttingBetweenCharacters) {
+  const std::string a14 = "ああああああああああああああ";  // 14 x 3 bytes
+  const struct {
+    std::string word;
+    std::string shown;
+  } cases[] = {
+      {"最小値", "\"最小値\""},
+      {"\xFF\xFE" "abc", "\"\\xFF\\xFEabc\""},
+      {"a\xC0\xAF", "\"a\\xC0\\xAF\""},          // an overlong '/'
+      {"\xED\xA0\x80z", "\"\\xED\\xA0\\x80z\""},  // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},  // above U+10FFFF
+      {"x\xE3\x81", "\"x\\xE3\\x81\""},          // the word ends inside a character
+      {"\xE3\x81x", "\"\\xE3\\x81x\""},
+      {"𝑥", "\"𝑥\""},                              // four bytes
+      {"\x7F\"\\", "\"\\x7F\\x22\\x5C\""},
+      // 42 bytes: the 14th character would end at byte 42, past the 40 shown.
+      {a14, "\"" + a14.substr(0, 39) + "...\""},
+      // 40 bytes exactly: all shown, nothing cut.
+      {a14.substr(0, 39) + "b", "\"" + a14.substr(0, 39) + "b\""},
+      // Invalid bytes count one each; the cut still falls between characters.
+      {std::string(38, '\xFF') + "あ", "\"" + [] {
+         std::string s;
+         for (int i = 0; i < 38; ++i) s += "\\xFF";
+         return s;
+       }() + "...\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const ParsedScript s = ParseEventScript("menu D1;jump;" + c.word);
+    ASSERT_TRUE(s.error);
+    EXPECT_EQ(s.error->message, "unknown command \"jump\"; expected menu, click, move or up");
+    const ParsedScript w = ParseEventScript("menu " + c.word);
+    ASSERT_TRUE(w.error);
+    EXPECT_EQ(w.error->message,
+              "unknown menu command " + c.shown + "; expected D1, U1, D2, U2, D3, U3, S2, C1 or T1");
+  }
+}
+
+TEST(EventScriptTest, NumbersMayHaveAnyNumberOfLeadingZeros) {
+  const std::string zeros(100, '0');
+  const ParsedScript s = ParseEventScript("move " + zeros + "7 -" + zeros + "2147483648");
+  ASSERT_FALSE(s.error) << s.error->ToString();
+  EXPECT_EQ(s.events, (std::vector<ScriptEvent>{{Kind::Move, "", 0, 7, INT_MIN}}));
+  const ParsedScript big = ParseEventScript("move 1 " + zeros + "2147483648");
+  ASSERT_TRUE(big.error);
+  EXPECT_EQ(big.error->message, "Y \"" + zeros.substr(0, 40) +
+                                    "...\" is out of range; it must lie in -2147483648..2147483647");
+}
+
+// The reader given the script in pieces of every size finds the same events and errors as given
+// it whole: a mark, a CR LF or a word split between two pieces changes nothing.
+TEST(EventScriptTest, PiecesOfAnySizeReadAsTheWhole) {
+  const std::string scripts[] = {
+      "\xEF\xBB\xBFmenu D1\r\nmove 10 -20;click 3\rup 5 6 middle\n",
+      "menu U3; up -2147483648 2147483647 right\r\n\r\nmove 1",
+      "\xEF\xBBmenu D1",
+      "menu D1\nmove 1 2 3 4",
+      "click 2;  move " + std::string(60, '0') + "1 2",
+  };
+  for (const std::string& text : scripts) {
+    const ParsedScript whole = ParseEventScript(text);
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+      SCOPED_TRACE(text + " in pieces of " + std::to_string(piece));
+      std::vector<ScriptEvent> events;
+      EventScriptReader reader([&](const ScriptEvent& e) { events.push_back(e); });
+      for (std::size_t at = 0; at < text.size(); at += piece) {
+        if (!reader.Feed(std::string_view(text).substr(at, piece))) break;
+      }
+      if (!reader.Error()) reader.Finish();
+      ASSERT_EQ(reader.Error().has_value(), whole.error.has_value());
+      if (whole.error) {
+        EXPECT_EQ(reader.Error()->ToString(), whole.error->ToString());
+      } else {
+        EXPECT_EQ(events, whole.events);
+      }
+    }
+  }
+}
+
+TEST(EventScriptTest, AWordThatCannotBeValidIsReportedBeforeItEnds) {
+  const struct {
+    std::string start;  // fed without an end
+    std::string error;
+  } cases[] = {
+      {std::string(41, '\0'), "line 1, column 1: unknown command \"" + [] {
+         std::string s;
+         for (int i = 0; i < 40; ++i) s += "\\x00";
+         return s;
+       }() + "...\"; expected menu, click, move or up"},
+      {"move 1 2x" + std::string(40, 'x'),
+       "line 1, column 8: Y must be a whole number, not \"2" + std::string(39, 'x') + "...\""},
+      {"menu " + std::string(41, 'D'),
+       "line 1, column 6: unknown menu command \"" + std::string(40, 'D') +
+           "...\"; expected D1, U1, D2, U2, D3, U3, S2, C1 or T1"},
+      {"up 1 2 left " + std::string(41, 'z'),
+       "line 1, column 13: unexpected \"" + std::string(40, 'z') + "...\" after up command"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    int events = 0;
+    EventScriptReader reader([&](const ScriptEvent&) { ++events; });
+    EXPECT_FALSE(reader.Feed(c.start));
+    ASSERT_TRUE(reader.Error());
+    EXPECT_EQ(reader.Error()->ToString(), c.error);
+    EXPECT_FALSE(reader.Feed("; menu D1"));
+    EXPECT_EQ(events, 0);
+  }
+  // A number of digits can still end well: it is read on.
+  EventScriptReader reader([](const ScriptEvent&) {});
+  EXPECT_TRUE(reader.Feed("move 1 " + std::string(1000, '0')));
+  EXPECT_TRUE(reader.Finish());
+}
+
+TEST(EventScriptTest, CompactListGivesBackEveryEventAndTakesAFewBytesEach) {
+  const ParsedScript s = ParseEventScript(
+      "menu D1; menu U1; menu D2; menu U2; menu D3; menu U3; menu S2; menu C1; menu T1;"
+      "click 1; click 2; click 3; move 0 0; move -1 1; move 63 -64; move 64 -65;"
+      "move 2147483647 -2147483648; up 300 0; up -5 7 right; up 2147483647 2147483647 middle;"
+      "up -2147483648 0 left");
+  ASSERT_FALSE(s.error);
+  CompactEventList list;
+  for (const ScriptEvent& e : s.events) list.Append(e);
+  EXPECT_EQ(list.Size(), s.events.size());
+  std::vector<ScriptEvent> back;
+  list.ForEach([&](const ScriptEvent& e) { back.push_back(e); });
+  EXPECT_EQ(back, s.events);
+
+  // 200,000 releases with small coordinates: three bytes each, in 64 KiB blocks.
+  CompactEventList many;
+  for (int i = 0; i < 200000; ++i) many.Append({Kind::Up, "", 0, i % 60, -(i % 50)});
+  std::size_t n = 0;
+  bool same = true;
+  many.ForEach([&](const ScriptEvent& e) {
+    same = same && e == ScriptEvent{Kind::Up, "", 0, static_cast<int>(n % 60), -static_cast<int>(n % 50)};
+    ++n;
+  });
+  EXPECT_EQ(n, 200000u);
+  EXPECT_TRUE(same);
+}
+
+}  // namespace
+}  // namespace kansu

@@ -349,3 +349,133 @@ TEST(RenderCliTest, FullStandardOutputIsAnErrorForEveryOption) {
 }
 
 }  // namespace
+
+// ---- Scripts that cannot be read, endless ones, huge ones ----
+
+namespace {
+
+// Writes a script file of `lines` copies of `line` followed by `last`.
+std::string WriteScript(const QTemporaryDir& dir, const char* name, const std::string& line,
+                        std::size_t lines, const std::string& last) {
+  const std::string path = dir.filePath(name).toStdString();
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  for (int i = 0; i < 4096; ++i) block += line;
+  for (std::size_t i = 0; i < lines / 4096; ++i) out << block;
+  for (std::size_t i = 0; i < lines % 4096; ++i) out << line;
+  out << last;
+  return path;
+}
+
+ChildResult RenderScript(const std::string& script, std::vector<std::string> extra = {"--state"}) {
+  ChildOptions o;
+  o.args = {"--assets", KANSU_SOURCE_DIR "/assets", "--script", script};
+  o.args.insert(o.args.end(), extra.begin(), extra.end());
+  return RunChild(o);
+}
+
+const char* const kU2State =
+    "ViewMode=22 ShowChoice=0 CurveA=-0.015 BaseA=0.015 VertexY=50 RangeParam=280\n";
+
+}  // namespace
+
+TEST(RenderCliTest, ScriptThatCannotBeReadIsAnError) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const ChildResult r = RenderScript(folder);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "kansu-render: cannot read the script file \"" + folder + "\": " +
+                       std::strerror(EISDIR) + "\n");
+  EXPECT_TRUE(r.out.empty());
+  const ChildResult missing = RenderScript(folder + "/none.txt");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "kansu-render: cannot read the script file \"" + folder +
+                             "/none.txt\": " + std::strerror(ENOENT) + "\n");
+}
+
+TEST(RenderCliTest, EndlessScriptIsRefusedAtOnce) {
+  if (!QFile::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+  ChildOptions o;
+  o.args = {"--assets", KANSU_SOURCE_DIR "/assets", "--script", "/dev/zero", "--state"};
+  o.timeoutSeconds = 20;
+  const ChildResult r = RunChild(o);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 2);
+  std::string zeros;
+  for (int i = 0; i < 40; ++i) zeros += "\\x00";
+  EXPECT_EQ(r.err, "kansu-render: /dev/zero: line 1, column 1: unknown command \"" + zeros +
+                       "...\"; expected menu, click, move or up\n");
+  EXPECT_LT(r.maxRssKiB, 64 * 1024);
+}
+
+TEST(RenderCliTest, ScriptOverTheSizeLimitIsRefused) {
+  QTemporaryDir dir;
+  // Valid all through (empty commands), one byte over 128 MiB.
+  const std::string path =
+      WriteScript(dir, "long.txt", std::string(1024, ';'), 128 * 1024, ";");
+  const ChildResult r = RenderScript(path);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "kansu-render: " + path +
+                       ": the script is larger than 128 MiB, the most kansu-render reads\n");
+  EXPECT_TRUE(r.out.empty());
+  // At the limit it runs.
+  ASSERT_EQ(::truncate(path.c_str(), 128 << 20), 0);
+  const ChildResult ok = RenderScript(path);
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+}
+
+TEST(RenderCliTest, MarkAndCarriageReturnsInAScriptFile) {
+  QTemporaryDir dir;
+  const std::string path = WriteScript(dir, "mac.txt", "\xEF\xBB\xBF" "click 2\rmenu D1\r\n", 1,
+                                       "menu U2\r");
+  const ChildResult r = RenderScript(path);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, kU2State);
+}
+
+TEST(RenderCliTest, LongScriptCostsLessMemoryThanItsText) {
+  QTemporaryDir dir;
+  const std::string empty = WriteScript(dir, "empty.txt", "", 0, "");
+  // 24 MB of the shortest commands that carry numbers (the most events a byte), then a view.
+  const std::string path = WriteScript(dir, "long.txt", "up 1 2\n", 24000000 / 7, "menu U2\n");
+  const ChildResult base = RenderScript(empty);
+  const ChildResult r = RenderScript(path);
+  ASSERT_EQ(base.exitCode, 0) << base.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, kU2State);
+  EXPECT_LT(r.maxRssKiB - base.maxRssKiB, 24000000 / 1024)
+      << "peak " << r.maxRssKiB << " KiB against " << base.maxRssKiB << " KiB for an empty script";
+}
+
+TEST(RenderCliTest, RunningOutOfMemoryWhileReadingIsAnError) {
+  if (kansu::testing::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can be set";
+  // The least address space the program starts in at all (shared libraries loaded, nothing read).
+  rlim_t base = 0;
+  for (rlim_t mb = 16; mb <= 1024 && !base; mb += 1) {
+    ChildOptions o;
+    o.args = {"--help"};
+    o.addressSpaceLimit = mb << 20;
+    if (RunChild(o).exitCode == 0) base = mb << 20;
+  }
+  ASSERT_NE(base, 0u) << "the program did not start under 1 GiB";
+
+  // 24 MB of releases keep about 10 MB of events: every limit up to 8 MB above the start runs
+  // out while the script is read, and must say so rather than run what it has or abort.
+  QTemporaryDir dir;
+  const std::string path = WriteScript(dir, "long.txt", "up 1 2\n", 24000000 / 7, "menu U2\n");
+  for (rlim_t extra = 512 << 10; extra <= 8 << 20; extra += 512 << 10) {
+    SCOPED_TRACE("limit " + std::to_string((base + extra) >> 10) + " KiB");
+    ChildOptions o;
+    o.args = {"--assets", KANSU_SOURCE_DIR "/assets", "--script", path, "--state"};
+    o.addressSpaceLimit = base + extra;
+    const ChildResult r = RunChild(o);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LastLine(r.err), "kansu-render: not enough memory");
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  const ChildResult free = RenderScript(path);
+  EXPECT_EQ(free.exitCode, 0) << free.err;
+  EXPECT_EQ(free.out, kU2State);
+}
