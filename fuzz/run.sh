@@ -32,11 +32,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/artifacts"
 cp "$fuzz_dir"/corpus/*.txt "$work/corpus/"
 
-export QT_QPA_PLATFORM=offscreen
-# Leak checking stays on: Qt's process-wide objects (fonts, the platform plugin) are created
-# before the first input (LLVMFuzzerInitialize warms them); only fontconfig's objects, which Qt
-# keeps until exit, are suppressed (fuzz/lsan.supp says why).
-export LSAN_OPTIONS="${LSAN_OPTIONS:-}${LSAN_OPTIONS:+:}suppressions=$fuzz_dir/lsan.supp:print_suppressions=0"
+# Leak checking stays on, with nothing suppressed: the fuzzer runs no toolkit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}${UBSAN_OPTIONS:+:}print_stacktrace=1:halt_on_error=1"
 
@@ -63,7 +59,7 @@ if [ "$status" -ne 0 ] || compgen -G "$work/artifacts/*" >/dev/null; then
     echo "fuzz: reproducing input $f:" >&2
     head -c 2000 "$f" | cat -v >&2
     echo >&2
-    echo "fuzz: replay with: QT_QPA_PLATFORM=offscreen $fuzzer $f" >&2
+    echo "fuzz: replay with: $fuzzer $f" >&2
   done
   exit 1
 fi

@@ -18,8 +18,6 @@
 // A finding prints what was broken and aborts; the input is the reproducing script
 // (kansu-render --trace --script <input> replays it).
 
-#include <QGuiApplication>
-
 #include <array>
 #include <cstring>
 #include <cfenv>
@@ -35,7 +33,7 @@
 
 #include "app/draw_view.h"
 #include "app/form_logic.h"
-#include "app/pi_picture.h"
+#include "app/builtin_pi_picture.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/tee_canvas.h"
 #include "canvas/trace_canvas.h"
@@ -272,26 +270,14 @@ void RunScript(const std::vector<ScriptEvent>& events) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Text needs a QGuiApplication; the offscreen platform needs no display. Qt gets its own
-  // argument list, so that it never sees (or takes away) libFuzzer's flags.
-  static int argc = 1;
-  static char name[] = "kansu-script-fuzzer";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Kept for the whole run and never destroyed: libFuzzer ends the process with exit(), and Qt's
-  // application object must not be torn down from the exit handlers.
-  static QGuiApplication* const app = new QGuiApplication(argc, argv);
-  (void)app;
+  // The pi picture built into the program: the same pixels as the asset file, and no toolkit in
+  // the process (text comes from the surface's glyph atlas).
   try {
-    g_piPicture = LoadPiPicture(KANSU_SOURCE_DIR "/assets");
+    g_piPicture = BuiltInPiPicture();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kansu fuzz: %s\n", e.what());
     std::exit(1);
   }
-  // Warm Qt's font and glyph caches once, so that what they keep for the whole run is not taken
-  // for a leak of the first input that draws text.
-  RasterCanvas warm;
-  for (std::string_view t : {"最大値", "最小値", "１", "０", "２", "３"}) warm.TextOut(10, 10, t);
   return 0;
 }
 
