@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/pi_picture.h"
+#include "app/window/pi_picture.h"
 #include "canvas/raster_canvas.h"
 #include "tools/render_cli.h"
 

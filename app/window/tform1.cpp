@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "app/draw_view.h"
-#include "app/pi_picture.h"
+#include "app/window/pi_picture.h"
 #include "app/picture_name.h"
 #include "canvas/svg_canvas.h"
 #include "tools/output_file.h"

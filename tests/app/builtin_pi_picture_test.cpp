@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/bmp_decode.h"
-#include "app/pi_picture.h"
+#include "app/window/pi_picture.h"
 
 namespace kansu {
 namespace {

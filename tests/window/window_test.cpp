@@ -31,7 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "app/draw_view.h"
-#include "app/pi_picture.h"
+#include "app/window/pi_picture.h"
 #include "app/window/failure_report.h"
 #include "canvas/raster_canvas.h"
 #include "support/surface_image.h"

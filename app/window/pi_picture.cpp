@@ -1,4 +1,4 @@
-#include "app/pi_picture.h"
+#include "app/window/pi_picture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
