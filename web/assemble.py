@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Writes one self-contained page: the shell with the page's style, the WebAssembly (base64, in a
+script element the browser does not run), the emscripten module's code and the page's code put
+in place of its four markers. Nothing of it is fetched: the page hands the WebAssembly to the
+module itself.
+
+Usage: assemble.py SHELL STYLE WASM MODULE PAGE OUT
+"""
+
+import base64
+import os
+import re
+import sys
+
+
+def script_safe(text):
+    # Inside a <script> element nothing may end it early: the "<" of "</script" and of "<!--"
+    # (which would start the parser's escaped state) is written as the escape \x3C, which means
+    # the same in JavaScript strings and regular expressions, the only places where they occur.
+    text = re.sub(r"<(/script)", r"\\x3C\1", text, flags=re.IGNORECASE)
+    return text.replace("<!--", "\\x3C!--")
+
+
+def main(argv):
+    if len(argv) != 7:
+        sys.exit(__doc__)
+    shell_path, style_path, wasm_path, module_path, page_path, out_path = argv[1:]
+    with open(shell_path, encoding="utf-8") as f:
+        shell = f.read()
+    with open(style_path, encoding="utf-8") as f:
+        style = f.read()
+    with open(wasm_path, "rb") as f:
+        wasm = base64.b64encode(f.read()).decode("ascii")
+    with open(module_path, encoding="utf-8") as f:
+        module = script_safe(f.read())
+    with open(page_path, encoding="utf-8") as f:
+        page = script_safe(f.read())
+    if re.search(r"</style", style, flags=re.IGNORECASE):
+        sys.exit(f"assemble.py: {style_path} must not contain </style")
+
+    parts = {
+        "/*@KANSU_STYLE@*/": style,
+        "@KANSU_WASM@": wasm,
+        "/*@KANSU_MODULE@*/": module,
+        "/*@KANSU_PAGE@*/": page,
+    }
+    for marker, text in parts.items():
+        if shell.count(marker) != 1:
+            sys.exit(f"assemble.py: {shell_path} must hold {marker} once")
+        shell = shell.replace(marker, text)
+
+    # Written beside the target and renamed over it: a half-written page is never left behind.
+    part = out_path + ".part"
+    with open(part, "w", encoding="utf-8") as f:
+        f.write(shell)
+    os.replace(part, out_path)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

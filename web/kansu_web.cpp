@@ -1,0 +1,167 @@
+// The browser edition's entry points: the functions the page calls, exported from the
+// WebAssembly module. Each runs one handler of the form through one guard, so an exception
+// escaping it is shown in the page's failure dialog and the page goes on, as the window does.
+
+#include <emscripten/emscripten.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/builtin_pi_picture.h"
+#include "app/form_logic.h"
+#include "app/keyboard_pointer.h"
+#include "app/picture_name.h"
+#include "web/page_calls.h"
+#include "web/page_host.h"
+
+namespace {
+
+using namespace kansu;
+
+// The form of the page: created by kansu_start, kept for the page's life.
+struct Page {
+  PageHost host;
+  FormLogic logic{host};
+  KeyboardPointer pointer;
+  std::string pictureName;
+
+  explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) {}
+};
+
+Page* page = nullptr;
+
+void ReportFailure(const char* what) {
+  const std::string text = what ? what : "";
+  kansu_page_failure(text.data(), static_cast<int>(text.size()));
+}
+
+// Runs a handler: an exception escaping it goes to the page's failure dialog, with the
+// exception's message (an empty one for anything that is not a std::exception).
+template <class Handler>
+void RunGuarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    try {
+      ReportFailure(e.what());
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      ReportFailure("");
+    } catch (...) {
+    }
+  }
+}
+
+#ifdef KANSU_WEB_FAULTS
+// The browser tests' way to make a handler fail: 1 throws a std::runtime_error, 2 traps.
+int armedFault = 0;
+
+void FailIfArmed() {
+  const int fault = armedFault;
+  armedFault = 0;
+  if (fault == 1) throw std::runtime_error("テストのための失敗");
+  if (fault == 2) __builtin_trap();
+}
+#else
+void FailIfArmed() {}
+#endif
+
+}  // namespace
+
+extern "C" {
+
+// Builds the form (the pi picture on the hidden image, ViewMode 0, the quadratic captions).
+// Returns 1 when the page may go on, 0 when start-up failed (the failure has been shown).
+EMSCRIPTEN_KEEPALIVE int kansu_start() {
+  if (page) return 1;
+  int started = 0;
+  RunGuarded([&] {
+    auto created = std::make_unique<Page>(BuiltInPiPicture());
+    created->logic.Start();
+    page = created.release();
+    started = 1;
+  });
+  return started;
+}
+
+// A menu command: 0 D1, 1 U1, 2 D2, 3 U2, 4 D3, 5 U3, 6 S2, 7 C1, 8 T1; others do nothing.
+EMSCRIPTEN_KEEPALIVE void kansu_menu(int command) {
+  if (!page) return;
+  static constexpr void (FormLogic::*kCommands[])() = {
+      &FormLogic::D1Click, &FormLogic::U1Click, &FormLogic::D2Click,
+      &FormLogic::U2Click, &FormLogic::D3Click, &FormLogic::U3Click,
+      &FormLogic::S2Click, &FormLogic::C1Click, &FormLogic::T1Click,
+  };
+  if (command < 0 || command >= static_cast<int>(std::size(kCommands))) return;
+  RunGuarded([&] { (page->logic.*kCommands[command])(); });
+}
+
+// The user checked choice button `index` (0..2).
+EMSCRIPTEN_KEEPALIVE void kansu_check_choice(int index) {
+  if (!page) return;
+  RunGuarded([&] { page->logic.CheckChoice(index); });
+}
+
+// A pointer movement over the drawing area (mouse, touch or pen), in surface pixels; the
+// keyboard pointer continues from there.
+EMSCRIPTEN_KEEPALIVE void kansu_mouse_move(int x, int y) {
+  if (!page) return;
+  RunGuarded([&] {
+    page->pointer.Follow(x, y);
+    page->logic.Image1MouseMove(x, y);
+    FailIfArmed();
+  });
+}
+
+// A button release: 0 left, 1 middle, 2 right (the page's button numbers); others count as left.
+EMSCRIPTEN_KEEPALIVE void kansu_mouse_up(int button, int x, int y) {
+  if (!page) return;
+  const MouseButton which = button == 1   ? MouseButton::Middle
+                            : button == 2 ? MouseButton::Right
+                                          : MouseButton::Left;
+  RunGuarded([&] { page->logic.Image1MouseUp(which, x, y); });
+}
+
+// A key on the focused drawing area: 0 left, 1 right, 2 up, 3 down, 4 release (Enter, Space).
+EMSCRIPTEN_KEEPALIVE void kansu_pointer_key(int key, int shift) {
+  if (!page || key < 0 || key > 4) return;
+  static constexpr PointerKey kKeys[] = {PointerKey::Left, PointerKey::Right, PointerKey::Up,
+                                         PointerKey::Down, PointerKey::Release};
+  RunGuarded([&] { page->pointer.Press(page->logic, kKeys[key], shift != 0); });
+}
+
+EMSCRIPTEN_KEEPALIVE int kansu_pointer_x() { return page ? page->pointer.X() : 0; }
+EMSCRIPTEN_KEEPALIVE int kansu_pointer_y() { return page ? page->pointer.Y() : 0; }
+
+// The drawing area's picture as 730 x 600 RGBA bytes; null before the first redraw.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kansu_picture_rgba() {
+  if (!page) return nullptr;
+  const std::uint8_t* rgba = nullptr;
+  RunGuarded([&] { rgba = page->host.PictureRgba(); });
+  return rgba;
+}
+
+// The name stem of the picture of the current view ("sin", "quadratic1-down", ...), UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* kansu_picture_name() {
+  if (!page) return "kansu";
+  RunGuarded([&] { page->pictureName = PictureName(page->logic.State().ViewMode); });
+  return page->pictureName.c_str();
+}
+
+// Bytes of the heap in use: the browser tests watch it for growth.
+EMSCRIPTEN_KEEPALIVE std::size_t kansu_heap_in_use() { return mallinfo().uordblks; }
+
+#ifdef KANSU_WEB_FAULTS
+EMSCRIPTEN_KEEPALIVE void kansu_fail_next(int kind) { armedFault = kind; }
+#endif
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/form_logic.h"
+#include "canvas/pixel_buffer.h"
+#include "canvas/raster_canvas.h"
+
+namespace kansu {
+
+// The page's side of the form: it owns the drawing area's surface and the hidden image's
+// picture, and mirrors the choice buttons and the hint into the page (web/page_library.js).
+//
+// The surface does not exist until the form first draws; the page's canvas stays blank in the
+// window's background colour until then. After a redraw the page asks for the picture as
+// RGBA bytes (the canvas's ImageData order), converted from the surface's 0xFFRRGGBB pixels.
+class PageHost final : public FormHost {
+ public:
+  explicit PageHost(PixelBuffer piPicture);
+
+  Canvas& Image1Canvas() override;
+  const PixelBuffer& Image2Picture() const override { return image2_; }
+  void ShowChoiceCaption(int index, std::string_view caption) override;
+  void ShowChoiceChecked(int index) override;
+  void ShowImage1Hint(bool on) override;
+  void Image1Redrawn(int X, int Y) override;
+
+  bool HasSurface() const { return surface_ != nullptr; }
+  // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
+  // member; null while there is no surface.
+  const std::uint8_t* PictureRgba();
+
+ private:
+  std::unique_ptr<RasterCanvas> surface_;
+  PixelBuffer image2_;
+  std::vector<std::uint32_t> rgba_;
+};
+
+}  // namespace kansu

@@ -1,0 +1,19 @@
+// The page's side of web/page_calls.h: each call hands over to the page's own code
+// (Module.page, set by web/page.js before the module starts).
+mergeInto(LibraryManager.library, {
+  kansu_page_choice_caption: function (index, utf8, length) {
+    Module['page'].choiceCaption(index, UTF8ToString(utf8, length));
+  },
+  kansu_page_choice_checked: function (index) {
+    Module['page'].choiceChecked(index);
+  },
+  kansu_page_hint: function (utf8, length) {
+    Module['page'].hint(UTF8ToString(utf8, length));
+  },
+  kansu_page_redrawn: function (x, y) {
+    Module['page'].redrawn(x, y);
+  },
+  kansu_page_failure: function (utf8, length) {
+    Module['page'].failure(UTF8ToString(utf8, length));
+  },
+});
