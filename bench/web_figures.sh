@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The browser edition's figures: the page's size (raw and gzipped), the time from navigation to
+# the interactive page in headless Chromium, and one redraw in the page for the heaviest
+# quadratic and trigonometric cases beside native kansu-bench, measured in the same run.
+# Usage: bench/web_figures.sh [NATIVE_BUILD] [WEB_BUILD]   (defaults: build, build-web; run
+# scripts/setup and scripts/web first)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+native="$(cd "${1:-$root/build}" && pwd)"
+web="$(cd "${2:-$root/build-web}" && pwd)"
+(cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
+export KANSU_PAGE="$web/kansu.html"
+if [ -x "$native/bench/kansu-bench" ]; then export KANSU_BENCH="$native/bench/kansu-bench"; fi
+node "$root/web/tests/figures.mjs"

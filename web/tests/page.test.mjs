@@ -1,0 +1,436 @@
+// The page in headless Chromium, opened from file:// as a teacher opens it from a USB stick:
+// no request, no console error, the window's controls, and in every view and choice the native
+// renderer's pixels for the same mouse, touch, pen and keyboard input.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { launch, openPage } from "./browser.mjs";
+import { readPng } from "./png.mjs";
+import {
+  FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, centreOf, clickChoice,
+  menuByKeys, menuByMouse, mouseAway, mouseTo, nativePicture, pagePicture, pageState,
+  surfaceToPage,
+} from "./support.mjs";
+
+// The runs of spaces are no-break spaces: a document's title collapses runs of ordinary ones.
+const TITLE = "　関数のグラフ ２題                (ver.1.00      2009.12.31   by kansu)".replace(
+  / {2,}/g, (run) => "\u00a0".repeat(run.length));
+const HINT = "画面のクリックで範囲の幅などを変更できます。";
+const QUADRATIC_CAPTIONS = ["最大値と最小値", "最大値のみ", "最小値のみ"];
+
+let browser;
+const opened = [];
+
+before(async () => {
+  browser = await launch();
+});
+
+after(async () => {
+  await browser.close();
+});
+
+async function open(options = {}, html = PAGE()) {
+  const result = await openPage(browser, html, options);
+  opened.push(result);
+  return result;
+}
+
+// Every page a test opened made no request and logged no error.
+function assertQuiet(record) {
+  assert.deepEqual(record.requests, [], "network requests");
+  assert.deepEqual(record.errors, [], "console errors");
+}
+
+describe("the page as the window", () => {
+  test("starts as the window does: caption, menus, choice buttons, a blank drawing area", async () => {
+    const { page, record } = await open();
+    assert.equal(await page.title(), TITLE);
+    const menu = await page.evaluate(() =>
+      Array.from(document.querySelectorAll(".menubar-item"), (e) => ({
+        text: e.textContent, key: e.querySelector(".key").textContent })));
+    assert.deepEqual(menu, [
+      { text: "　２次関数の最大・最小(P)　", key: "P" },
+      { text: "　三角関数のグラフ(S)", key: "S" },
+    ]);
+    const state = await pageState(page);
+    assert.deepEqual(state.captions, QUADRATIC_CAPTIONS);
+    assert.equal(state.checked, 0);
+    assert.equal(state.hint, null);
+    // No surface before the first movement: the canvas shows the window's background.
+    const blank = await page.evaluate(() => {
+      const c = document.getElementById("image1");
+      return c.getContext("2d").getImageData(0, 0, c.width, c.height).data.every((v) => v === 0);
+    });
+    assert.ok(blank, "the drawing area is blank before the first movement");
+    // A movement before any command creates the surface, white, and draws nothing else.
+    await mouseTo(page, 300, 300);
+    await assertSamePicture(page, ["move 300 300"]);
+    assertQuiet(record);
+  });
+
+  test("at 100% the controls stand where the window's do", async () => {
+    const { page, record } = await open({ width: 1024, height: 768 });
+    const places = await page.evaluate(() => {
+      const client = document.querySelector(".client").getBoundingClientRect();
+      const at = (e) => {
+        const r = e.getBoundingClientRect();
+        return [r.left - client.left, r.top - client.top, r.width, r.height];
+      };
+      return {
+        client: [client.width, client.height],
+        image1: at(document.getElementById("image1")),
+        radios: [1, 2, 3].map((i) => at(document.getElementById(`RadioButton${i}`).parentElement)),
+        rendering: getComputedStyle(document.getElementById("image1")).imageRendering,
+        touchAction: getComputedStyle(document.getElementById("image1")).touchAction,
+      };
+    });
+    assert.deepEqual(places.client, [746, 632]);
+    assert.deepEqual(places.image1, [8, 24, 730, 600]);
+    assert.deepEqual(places.radios, [[32, 2, 113, 17], [172, 2, 97, 17], [288, 2, 97, 17]]);
+    assert.equal(places.rendering, "pixelated");
+    assert.equal(places.touchAction, "none");
+    assertQuiet(record);
+  });
+});
+
+describe("every view and choice shows the native renderer's pixels", () => {
+  const views = ["D1", "U1", "D2", "U2", "D3", "U3", "S2", "C1", "T1"];
+  for (const [n, view] of views.entries()) {
+    test(`${view}: the first picture, then each choice with a release and movements`, async () => {
+      const { page, record } = await open();
+      // Alternate the mouse and the access keys, so both reach every family.
+      if (n % 2 === 0) await menuByMouse(page, view);
+      else await menuByKeys(page, view);
+      const script = [`menu ${view}`];
+      await assertSamePicture(page, script);
+      const quadratic = !["S2", "C1", "T1"].includes(view);
+      const state = await pageState(page);
+      assert.equal(state.checked, quadratic ? 0 : 2);
+      assert.equal(state.hint, quadratic ? HINT : null);
+      for (const choice of [1, 2, 0]) {
+        await clickChoice(page, choice);
+        script.push(`click ${choice + 1}`);
+        // A release sets the range (quadratic views) and draws nothing; the next movement
+        // shows it.
+        const release = [[200 + 90 * choice, 300], [500 - 60 * choice, 120]][n % 2];
+        await mouseTo(page, release[0], release[1]);
+        await page.mouse.down();
+        await page.mouse.up();
+        script.push(`move ${release[0]} ${release[1]}`, `up ${release[0]} ${release[1]}`);
+        for (const [x, y] of [[37, 590], [729 - 7 * choice, 301 + choice], [365, 300 - 50 * choice]]) {
+          await mouseTo(page, x, y);
+          script.push(`move ${x} ${y}`);
+        }
+        await assertSamePicture(page, script);
+      }
+      assertQuiet(record);
+    });
+  }
+});
+
+describe("pointer input", () => {
+  test("a mouse press on the area keeps the pointer: movements and the release outside it arrive", async () => {
+    const { page, record } = await open();
+    await menuByMouse(page, "D3");
+    await mouseTo(page, 400, 300);
+    await page.mouse.down();
+    await mouseTo(page, -20, 650); // left of and below the area
+    await assertSamePicture(page, ["menu D3", "move 400 300", "move -20 650"]);
+    await page.mouse.up();
+    await mouseTo(page, 100, 100);
+    await assertSamePicture(page, ["menu D3", "move 400 300", "move -20 650", "up -20 650", "move 100 100"]);
+    assertQuiet(record);
+  });
+
+  test("a release after a press outside the area is not the area's; a right-button release is", async () => {
+    const { page, record } = await open();
+    await menuByMouse(page, "U1");
+    const outside = await centreOf(page, ".menubar");
+    await page.mouse.move(outside.x + 200, outside.y + 30); // the margin beside the choice buttons
+    await page.mouse.down();
+    await mouseTo(page, 50, 500);
+    await page.mouse.up();
+    await mouseTo(page, 60, 500);
+    const script = ["menu U1", "move 50 500", "move 60 500"];
+    await assertSamePicture(page, script);
+    await page.mouse.down({ button: "right" });
+    await page.mouse.up({ button: "right" });
+    await mouseTo(page, 70, 500);
+    script.push("up 60 500 right", "move 70 500");
+    await assertSamePicture(page, script);
+    assert.equal((await pageState(page)).menusOpen, 0, "no context menu of the page");
+    assertQuiet(record);
+  });
+
+  test("touch: the finger down and dragging are movements, lifting it a left release", async () => {
+    const { page, record } = await open({ width: 1024, height: 768, hasTouch: true });
+    await menuByKeys(page, "D1");
+    // Touch positions are whole page pixels: at 100% the pixel's left and top edge.
+    const at = async (x, y) => {
+      const p = await surfaceToPage(page, x, y);
+      return { x: Math.floor(p.x), y: Math.floor(p.y) };
+    };
+    const a = await at(300, 200);
+    const b = await at(310, 260);
+    const c = await at(-30, 260); // dragged out of the area: still delivered
+    await page.touchscreen.touchStart(a.x, a.y);
+    await page.touchscreen.touchMove(b.x, b.y);
+    await page.touchscreen.touchMove(c.x, c.y);
+    await page.touchscreen.touchEnd();
+    const script = ["menu D1", "move 300 200", "move 310 260", "move -30 260", "up -30 260"];
+    await assertSamePicture(page, script);
+    const d = await at(500, 400);
+    await page.touchscreen.tap(d.x, d.y);
+    script.push("move 500 400", "up 500 400");
+    await assertSamePicture(page, script);
+    assertQuiet(record);
+  });
+
+  test("pen: hovering moves, the tip down and dragging moves, lifting it releases", async () => {
+    const { page, record } = await open();
+    await menuByKeys(page, "D2");
+    const client = await page.target().createCDPSession();
+    const pen = async (type, x, y, extra = {}) => {
+      const p = await surfaceToPage(page, x, y);
+      await client.send("Input.dispatchMouseEvent", {
+        type, x: p.x, y: p.y, pointerType: "pen", button: "none", ...extra });
+    };
+    await pen("mouseMoved", 200, 100);
+    await assertSamePicture(page, ["menu D2", "move 200 100"]);
+    await pen("mousePressed", 250, 150, { button: "left", buttons: 1, clickCount: 1 });
+    await pen("mouseMoved", 600, 150, { buttons: 1 });
+    await pen("mouseReleased", 600, 150, { button: "left", buttons: 0, clickCount: 1 });
+    await pen("mouseMoved", 100, 150);
+    await assertSamePicture(page,
+      ["menu D2", "move 200 100", "move 250 150", "move 600 150", "up 600 150", "move 100 150"]);
+    assertQuiet(record);
+  });
+
+  test("the keyboard pointer: Tab to the area, arrows move it (10 with Shift), Enter and Space release", async () => {
+    const { page, record } = await open();
+    await menuByKeys(page, "U3");
+    await page.keyboard.press("Tab"); // the checked choice button
+    await page.keyboard.press("Tab"); // the drawing area
+    const focus = () => page.evaluate(() => ({
+      id: document.activeElement.id,
+      outline: getComputedStyle(document.activeElement).outlineStyle,
+    }));
+    assert.deepEqual(await focus(), { id: "image1", outline: "solid" });
+    // From (100, 10), where the first picture was drawn.
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.up("Shift");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("ArrowLeft");
+    const script = ["menu U3", "move 101 10", "move 101 20", "move 111 20", "up 111 20", "move 110 20"];
+    await assertSamePicture(page, script);
+    // A mouse movement puts the keyboard pointer where the mouse is; a click focuses the area
+    // as Tab does, with the same frame.
+    await page.evaluate(() => document.activeElement.blur());
+    await mouseTo(page, 500, 500);
+    await page.mouse.down({ button: "middle" });
+    await page.mouse.up({ button: "middle" });
+    assert.deepEqual(await focus(), { id: "image1", outline: "solid" });
+    await page.keyboard.press("ArrowUp");
+    await page.keyboard.press("Space");
+    await page.keyboard.press("ArrowDown");
+    script.push("move 500 500", "up 500 500 middle", "move 500 499", "up 500 499", "move 500 500");
+    await assertSamePicture(page, script);
+    assertQuiet(record);
+  });
+});
+
+describe("menus and choice buttons", () => {
+  test("menus by keyboard: arrows, Enter, Escape; access keys in any open menu", async () => {
+    const { page, record } = await open();
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyP");
+    await page.keyboard.up("Alt");
+    assert.equal((await pageState(page)).menusOpen, 1);
+    await page.keyboard.press("ArrowDown"); // N21
+    await page.keyboard.press("ArrowRight"); // its menu, D2 selected
+    await page.keyboard.press("ArrowDown"); // U2
+    assert.equal((await pageState(page)).menusOpen, 2);
+    await page.keyboard.press("Escape"); // back to the first menu
+    assert.equal((await pageState(page)).menusOpen, 1);
+    await page.keyboard.press("ArrowRight"); // N21's menu again, D2 selected
+    await page.keyboard.press("ArrowUp"); // U2
+    await page.keyboard.press("Enter");
+    assert.equal((await pageState(page)).menusOpen, 0);
+    await assertSamePicture(page, ["menu U2"]);
+    // Right from the quadratic menu goes on to the trigonometric one.
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyP");
+    await page.keyboard.up("Alt");
+    await page.keyboard.press("ArrowRight"); // N11 has a submenu: it opens
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft"); // to the trigonometric menu (wrapping)
+    await page.keyboard.press("KeyC");
+    await assertSamePicture(page, ["menu U2", "menu C1"]);
+    // Alt alone selects the menu bar; Enter opens its menu.
+    await page.keyboard.press("Alt");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("KeyT");
+    await assertSamePicture(page, ["menu U2", "menu C1", "menu T1"]);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyS");
+    await page.keyboard.up("Alt");
+    await page.keyboard.press("Escape");
+    assert.equal((await pageState(page)).menusOpen, 0);
+    assertQuiet(record);
+  });
+
+  test("an open menu takes the pointer: movements do not reach the area, a press outside closes it", async () => {
+    const { page, record } = await open();
+    await menuByMouse(page, "D1");
+    const n1 = await centreOf(page, "#N1");
+    await page.mouse.click(n1.x, n1.y);
+    assert.equal((await pageState(page)).menusOpen, 1);
+    await mouseTo(page, 600, 500);
+    await assertSamePicture(page, ["menu D1"]);
+    await page.mouse.down();
+    await page.mouse.up();
+    assert.equal((await pageState(page)).menusOpen, 0);
+    await assertSamePicture(page, ["menu D1"]);
+    await mouseTo(page, 601, 500);
+    await assertSamePicture(page, ["menu D1", "move 601 500"]);
+    assertQuiet(record);
+  });
+
+  test("choice buttons: captions by family, the check reset by commands, a click shows at the next movement", async () => {
+    const { page, record } = await open();
+    await clickChoice(page, 1);
+    await menuByMouse(page, "S2");
+    let state = await pageState(page);
+    assert.deepEqual(state.captions, ["角度(ラジアン)", "正弦", "グラフ"]);
+    assert.equal(state.checked, 2);
+    await clickChoice(page, 0);
+    await assertSamePicture(page, ["click 2", "menu S2"]); // nothing drawn by the click
+    await menuByKeys(page, "C1");
+    state = await pageState(page);
+    assert.deepEqual(state.captions, ["角度(ラジアン)", "余弦", "グラフ"]);
+    assert.equal(state.checked, 2);
+    await menuByMouse(page, "D1");
+    state = await pageState(page);
+    assert.deepEqual(state.captions, QUADRATIC_CAPTIONS);
+    assert.equal(state.checked, 0);
+    assert.equal(state.hint, HINT);
+    // The arrow keys move the check within the group, running the handler.
+    await page.focus("#RadioButton1");
+    await page.keyboard.press("ArrowRight");
+    await mouseTo(page, 300, 300);
+    await assertSamePicture(page, ["click 2", "menu S2", "click 1", "menu C1", "menu D1", "click 2", "move 300 300"]);
+    assertQuiet(record);
+  });
+});
+
+describe("any screen", () => {
+  test("scaled to a 1920 x 1080 window: proportions kept, positions mapped to surface pixels", async () => {
+    const { page, record } = await open({ width: 1920, height: 1080 });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("form1").getBoundingClientRect();
+      const c = document.getElementById("image1").getBoundingClientRect();
+      return { width: r.width, height: r.height, left: r.left, top: r.top, canvas: c.width / 730 };
+    });
+    assert.ok(Math.abs(box.height - 1080) < 1, `fills the height (${box.height})`);
+    assert.ok(Math.abs(box.width / box.height - 746 / 652) < 1e-3, "keeps its proportions");
+    assert.ok(Math.abs(box.canvas - 1080 / 652) < 1e-3);
+    await menuByMouse(page, "T1");
+    await mouseTo(page, 0, 0);
+    await mouseTo(page, 729, 599);
+    await mouseTo(page, 123, 456);
+    await assertSamePicture(page, ["menu T1", "move 0 0", "move 729 599", "move 123 456"]);
+    assertQuiet(record);
+  });
+
+  test("a whole number of pixels per surface pixel where it loses little: 1600 x 1350 gives 2", async () => {
+    const { page, record } = await open({ width: 1600, height: 1350 });
+    const scale = await page.evaluate(() => document.getElementById("image1").getBoundingClientRect().width / 730);
+    assert.equal(scale, 2);
+    await menuByMouse(page, "S2");
+    await mouseTo(page, 250, 150);
+    await assertSamePicture(page, ["menu S2", "move 250 150"]);
+    assertQuiet(record);
+  });
+});
+
+describe("keeping the picture", () => {
+  test("Ctrl+S saves the drawing area as a PNG named after the view", async () => {
+    const { page, record } = await open();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-save-"));
+    try {
+      const client = await page.target().createCDPSession();
+      await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+      await menuByMouse(page, "C1");
+      await mouseTo(page, 400, 200);
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyS");
+      await page.keyboard.up("Control");
+      const file = path.join(folder, "cos.png");
+      for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+      const saved = readPng(file);
+      assert.deepEqual([saved.width, saved.height], [SURFACE_WIDTH, SURFACE_HEIGHT]);
+      const expected = nativePicture(["menu C1", "move 400 200"]);
+      assert.ok(Buffer.compare(saved.rgba, expected) === 0, "the saved PNG has the native pixels");
+      assert.deepEqual(await pagePicture(page), expected);
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+    assertQuiet(record);
+  });
+
+  test("Ctrl+C copies the picture or says plainly that the browser does not allow it", async () => {
+    const { page, record } = await open();
+    await menuByKeys(page, "U1");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    await page.waitForFunction(() => !document.getElementById("status").hidden);
+    const { status } = await pageState(page);
+    assert.ok(status === "画像をクリップボードにコピーしました。" || status.includes("コピーできません"), status);
+    assertQuiet(record);
+  });
+});
+
+describe("failures", () => {
+  for (const [kind, message] of [[1, "テストのための失敗."], [2, "unreachable."]]) {
+    test(`a handler that ${kind === 1 ? "throws" : "traps"} shows the failure dialog, and the page goes on`, async () => {
+      const { page, record } = await open({}, FAULTS_PAGE());
+      await menuByMouse(page, "U2");
+      await page.evaluate((k) => window.kansu.failNext(k), kind);
+      await mouseTo(page, 222, 333);
+      const state = await pageState(page);
+      assert.equal(state.failure, message);
+      assert.equal(await page.$eval("#failure-title", (e) => e.textContent), "kansu-faults");
+      // The movement's picture was drawn before the failure, as on the desktop.
+      await assertSamePicture(page, ["menu U2", "move 222 333"]);
+      await page.keyboard.press("Enter"); // OK
+      assert.equal((await pageState(page)).failure, null);
+      await mouseTo(page, 100, 400);
+      await menuByKeys(page, "T1");
+      await mouseTo(page, 600, 100);
+      await assertSamePicture(page, ["menu U2", "move 222 333", "move 100 400", "menu T1", "move 600 100"]);
+      assertQuiet(record);
+    });
+  }
+
+  test("a browser without WebAssembly gets a message in Japanese instead of a blank page", async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto("file://" + PAGE());
+    const shown = await page.evaluate(() => ({
+      notice: !document.getElementById("unsupported").hidden,
+      text: document.getElementById("unsupported").textContent,
+      form: !document.getElementById("form1").hidden,
+    }));
+    assert.equal(shown.notice, true);
+    assert.match(shown.text, /このブラウザーでは動きません/);
+    assert.equal(shown.form, false);
+    await page.close();
+  });
+});

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser tests of the page, then a minute of random input on it (headless Chromium).
+# Usage: web/tests/run.sh NATIVE_BUILD WEB_BUILD [FUZZ_SECONDS]
+#   NATIVE_BUILD holds kansu-render (the pixels the page must show), WEB_BUILD kansu.html.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+native="$(cd "${1:?native build folder}" && pwd)"
+web="$(cd "${2:?web build folder}" && pwd)"
+seconds="${3:-60}"
+
+# puppeteer-core at the version of the lock file; it drives the system's chromium and
+# downloads no browser.
+(cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
+
+export KANSU_PAGE="$web/kansu.html"
+export KANSU_FAULTS_PAGE="$web/kansu-faults.html"
+export KANSU_RENDER="$native/kansu-render"
+export KANSU_ASSETS="$root/assets"
+node --test "$root/web/tests/page.test.mjs"
+node "$root/web/tests/fuzz.mjs" "$seconds"

@@ -1,0 +1,156 @@
+// What the browser tests share: where the page and the native renderer are, the native picture
+// of an event script, the page's picture, and driving the page as a user would.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { readPng } from "./png.mjs";
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (see web/tests/run.sh)`);
+  return value;
+}
+
+export const PAGE = () => path.resolve(required("KANSU_PAGE"));
+export const FAULTS_PAGE = () => path.resolve(required("KANSU_FAULTS_PAGE"));
+export const RENDER = () => path.resolve(required("KANSU_RENDER"));
+export const ASSETS = () => path.resolve(required("KANSU_ASSETS"));
+
+export const SURFACE_WIDTH = 730;
+export const SURFACE_HEIGHT = 600;
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-web-test-"));
+process.on("exit", () => fs.rmSync(scratch, { recursive: true, force: true }));
+let renders = 0;
+
+// The picture kansu-render draws for an event script (its commands joined by "; ").
+export function nativePicture(commands) {
+  const out = path.join(scratch, `native-${++renders}.png`);
+  execFileSync(RENDER(), ["--assets", ASSETS(), "-e", commands.join("; "), "--png", out], {
+    env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const picture = readPng(out);
+  assert.equal(picture.width, SURFACE_WIDTH);
+  assert.equal(picture.height, SURFACE_HEIGHT);
+  return picture.rgba;
+}
+
+// The drawing area's pixels as RGBA bytes.
+export async function pagePicture(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById("image1");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return Buffer.from(base64, "base64");
+}
+
+function describeDifference(actual, expected) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < expected.length; i += 4) {
+    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] ||
+        actual[i + 2] !== expected[i + 2] || actual[i + 3] !== expected[i + 3]) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  if (count === 0) return "";
+  const x = (first / 4) % SURFACE_WIDTH;
+  const y = Math.floor(first / 4 / SURFACE_WIDTH);
+  const hex = (b, i) => Array.from(b.subarray(i, i + 4), (v) => v.toString(16).padStart(2, "0")).join("");
+  return `${count} pixels differ; the first at (${x}, ${y}): page ${hex(actual, first)}, ` +
+    `kansu-render ${hex(expected, first)} (RGBA)`;
+}
+
+// The page shows exactly what kansu-render draws for the same events.
+export async function assertSamePicture(page, commands) {
+  const expected = nativePicture(commands);
+  const actual = await pagePicture(page);
+  assert.equal(actual.length, expected.length, "picture size");
+  const difference = describeDifference(actual, expected);
+  assert.equal(difference, "", `after "${commands.join("; ")}": ${difference}`);
+}
+
+// The centre of surface pixel (x, y) in the page's coordinates, wherever the page is scaled.
+export async function surfaceToPage(page, x, y) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById("image1").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return {
+    x: rect.left + (x + 0.5) * rect.width / SURFACE_WIDTH,
+    y: rect.top + (y + 0.5) * rect.height / SURFACE_HEIGHT,
+  };
+}
+
+export async function mouseTo(page, x, y) {
+  const p = await surfaceToPage(page, x, y);
+  await page.mouse.move(p.x, p.y);
+}
+
+export async function centreOf(page, selector) {
+  const rect = await page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, selector);
+  return rect;
+}
+
+// Parks the mouse on the page's margin, away from every control.
+export async function mouseAway(page) {
+  await page.mouse.move(1, 1);
+}
+
+// Menu commands by their item names, and the path of menus to each.
+export const COMMANDS = {
+  D1: ["N1", "N11"], U1: ["N1", "N11"], D2: ["N1", "N21"], U2: ["N1", "N21"],
+  D3: ["N1", "N31"], U3: ["N1", "N31"], S2: ["S1"], C1: ["S1"], T1: ["S1"],
+};
+
+// Chooses a command with the mouse: a click on the menu bar, then on each item down to it.
+// The mouse is left on the page's margin.
+export async function menuByMouse(page, command) {
+  for (const id of [...COMMANDS[command], command]) {
+    const p = await centreOf(page, `#${id}`);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    await page.mouse.up();
+  }
+  await mouseAway(page);
+}
+
+// Chooses a command with the access keys: Alt and the menu's key, then the items' keys.
+export async function menuByKeys(page, command) {
+  const keys = { N1: "P", S1: "S", N11: "1", N21: "2", N31: "3" };
+  const [menu, ...submenus] = COMMANDS[command];
+  await page.keyboard.down("Alt");
+  await page.keyboard.press(`Key${keys[menu]}`);
+  await page.keyboard.up("Alt");
+  for (const id of submenus) await page.keyboard.press(`Digit${keys[id]}`);
+  await page.keyboard.press(`Key${command[0]}`);
+}
+
+export async function clickChoice(page, index) {
+  const p = await centreOf(page, `#RadioButton${index + 1}`);
+  await page.mouse.click(p.x, p.y);
+  await mouseAway(page);
+}
+
+export async function pageState(page) {
+  return page.evaluate(() => ({
+    captions: [1, 2, 3].map((i) => document.getElementById(`RadioButton${i}`).nextElementSibling.textContent),
+    checked: [1, 2, 3].findIndex((i) => document.getElementById(`RadioButton${i}`).checked),
+    hint: document.getElementById("image1").getAttribute("title"),
+    failure: document.getElementById("failure").open ? document.getElementById("failure-text").textContent : null,
+    status: document.getElementById("status").hidden ? null : document.getElementById("status").textContent,
+    menusOpen: document.querySelectorAll(".popup").length,
+  }));
+}
