@@ -45,6 +45,31 @@ TImage1::TImage1(int width, int height, QWidget* parent)
   // The surface covers the whole control once it exists; before that the window's background
   // shows through.
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  if (parent) {
+    parent->setMouseTracking(true);
+    parent->installEventFilter(this);
+  }
+}
+
+bool TImage1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Paint) {
+    // The parent has painted its background; our leading device pixels go over it.
+    QPainter painter(parentWidget());
+    PaintLeadingPixels(painter);
+    return false;
+  }
+  if (watched == parentWidget() && event->type() == QEvent::MouseMove && onMouseMove) {
+    // A movement the toolkit gave the parent: ours when its device pixel is one of ours.
+    const auto* move = static_cast<QMouseEvent*>(event);
+    const QPointF local = move->position() - QPointF(pos());
+    const int X = PixelX(local.x()), Y = PixelY(local.y());
+    if (X >= 0 && X < surfaceWidth_ && Y >= 0 && Y < surfaceHeight_) {
+      ignoreEnter_.reset();
+      onMouseMove(X, Y);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 TImage1::~TImage1() = default;
@@ -55,7 +80,15 @@ RasterCanvas& TImage1::Surface() {
 }
 
 int TImage1::SurfacePixel(double devicePixel, double ratio) {
-  return FloorPixel((std::floor(devicePixel) + 0.5) / ratio);
+  // Half up, as the toolkit rounds a device position to a logical one (qRound): what a pointer
+  // on device pixel i reports is the pixel shown there.
+  return FloorPixel(std::floor(devicePixel) / ratio + 0.5);
+}
+
+int TImage1::LeadingDevicePixels(double ratio) {
+  int n = 0;
+  while (SurfacePixel(-(n + 1), ratio) == 0) ++n;
+  return n;
 }
 
 int TImage1::PixelX(double logical) const {
@@ -70,9 +103,7 @@ int TImage1::PixelY(double logical) const { return PixelX(logical); }
 void TImage1::paintEvent(QPaintEvent* event) {
   if (!surface_) return;  // the parent's background shows
   QPainter painter(this);
-  // A QImage over the surface's own buffer (no copy), which has the layout of Format_RGB32.
-  const QImage image(reinterpret_cast<const uchar*>(surface_->Pixels()), surface_->Width(), surface_->Height(),
-                     surface_->Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
+  const QImage image = SurfaceView();
   const double ratio = devicePixelRatioF();
   if (ratio == 1.0) {
     const QRect r = event->rect();
@@ -80,21 +111,68 @@ void TImage1::paintEvent(QPaintEvent* event) {
     painter.drawImage(r.topLeft(), image, r);
     return;
   }
-  // Device pixels of surface pixels, nearest neighbour, by the same rule as the pointer's
-  // mapping; drawn at the device's own resolution so the toolkit does not resample it.
-  const int w = static_cast<int>(std::ceil(image.width() * ratio));
-  const int h = static_cast<int>(std::ceil(image.height() * ratio));
-  if (scaled_.size() != QSize(w, h)) scaled_ = QImage(w, h, QImage::Format_RGB32);
-  std::vector<int> columns(static_cast<std::size_t>(w));
-  for (int d = 0; d < w; ++d) columns[d] = std::clamp(SurfacePixel(d, ratio), 0, image.width() - 1);
-  for (int d = 0; d < h; ++d) {
-    const int y = std::clamp(SurfacePixel(d, ratio), 0, image.height() - 1);
-    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    auto* dst = reinterpret_cast<QRgb*>(scaled_.scanLine(d));
-    for (int i = 0; i < w; ++i) dst[i] = src[columns[i]];
-  }
-  scaled_.setDevicePixelRatio(ratio);
+  // Device pixel i shows surface pixel SurfacePixel(i), nearest neighbour, drawn at the
+  // device's own resolution so the toolkit does not resample it. The last device pixels may
+  // belong to no surface pixel (a pointer there is outside the area): they show the background.
+  const int w = static_cast<int>(std::ceil(width() * ratio));
+  const int h = static_cast<int>(std::ceil(height() * ratio));
+  DeviceImage(scaled_, 0, 0, w, h, ratio);
   painter.drawImage(QPointF(0, 0), scaled_);
+}
+
+QImage TImage1::SurfaceView() const {
+  // A QImage over the surface's own buffer (no copy), which has the layout of Format_RGB32.
+  return QImage(reinterpret_cast<const uchar*>(surface_->Pixels()), surface_->Width(),
+                surface_->Height(), surface_->Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)),
+                QImage::Format_RGB32);
+}
+
+void TImage1::DeviceImage(QImage& out, int i0, int j0, int w, int h, double ratio) const {
+  const QImage image = SurfaceView();
+  if (out.size() != QSize(w, h) || out.devicePixelRatio() != ratio) {
+    out = QImage(w, h, QImage::Format_RGB32);
+    out.setDevicePixelRatio(ratio);
+  }
+  const QRgb background = palette().color(QPalette::Window).rgb();
+  std::vector<int> columns(static_cast<std::size_t>(w));
+  for (int i = 0; i < w; ++i) {
+    const int x = SurfacePixel(i0 + i, ratio);
+    columns[i] = x >= 0 && x < image.width() ? x : -1;
+  }
+  for (int j = 0; j < h; ++j) {
+    const int y = SurfacePixel(j0 + j, ratio);
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(j));
+    if (y < 0 || y >= image.height()) {
+      std::fill(dst, dst + w, background);
+      continue;
+    }
+    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int i = 0; i < w; ++i) dst[i] = columns[i] >= 0 ? src[columns[i]] : background;
+  }
+}
+
+void TImage1::Refresh() {
+  update();
+  // The device pixels just left of and above the control that show its first column and row.
+  const double ratio = devicePixelRatioF();
+  if (parentWidget() && LeadingDevicePixels(ratio) > 0) {
+    parentWidget()->update(geometry().adjusted(-1, -1, 0, 0));
+  }
+}
+
+void TImage1::PaintLeadingPixels(QPainter& painter) {
+  const double ratio = devicePixelRatioF();
+  const int n = LeadingDevicePixels(ratio);
+  if (!surface_ || n == 0) return;
+  const int w = static_cast<int>(std::ceil(width() * ratio));
+  const int h = static_cast<int>(std::ceil(height() * ratio));
+  // An L of n device pixels: the row above (corner included) and the column to the left.
+  QImage row, column;
+  DeviceImage(row, -n, -n, w + n, n, ratio);
+  DeviceImage(column, -n, 0, n, h, ratio);
+  const QPointF origin = QPointF(pos()) - QPointF(n / ratio, n / ratio);
+  painter.drawImage(origin, row);
+  painter.drawImage(origin + QPointF(0, n / ratio), column);
 }
 
 void TImage1::mousePressEvent(QMouseEvent* event) {

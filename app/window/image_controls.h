@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,9 +30,12 @@ namespace kansu {
 // until the pointer really moves.
 //
 // On a screen of several device pixels per surface pixel (a HiDPI screen, the projector size),
-// device pixel d shows surface pixel floor((d + 0.5) / ratio), nearest neighbour, and a pointer
-// on device pixel d is at that same surface pixel (SurfacePixel), so what is under the pointer
-// is what it draws for.
+// device pixel i (from the control's origin) shows surface pixel floor(i / ratio + 0.5), nearest
+// neighbour, and a pointer on device pixel i is at that same surface pixel (SurfacePixel), so
+// what is under the pointer is what it draws for. The rule is the toolkit's: it rounds device
+// positions to logical ones half up, which is what a widget is given. The toolkit hands a movement to the widget under the position rounded to
+// whole (logical) pixels, so the far half of the last device pixels would go to the parent; the
+// control watches its parent's movements for those (it turns the parent's mouse tracking on).
 //
 // The control takes focus by click and by tab; then the arrow keys (1 pixel, 10 with Shift) and
 // Enter or Space go to onPointerKey, the keyboard pointer of the window.
@@ -48,6 +53,12 @@ class TImage1 final : public QWidget {
   // The surface pixel of device pixel `devicePixel` (counted from the control's origin) at
   // `ratio` device pixels per surface pixel (> 0); saturates far outside.
   static int SurfacePixel(double devicePixel, double ratio);
+  // How many device pixels before the control's origin still belong to surface pixel 0 (1 at
+  // ratio 2: a pointer there is given to the control); its parent shows them.
+  static int LeadingDevicePixels(double ratio);
+
+  // Schedules a repaint of the picture (and of its leading device pixels on the parent).
+  void Refresh();
 
   // The next enter event at global position `global` (a pointer that rested there while a menu
   // was open over the area) is no movement. Any movement or other enter position forgets this.
@@ -68,8 +79,14 @@ class TImage1 final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The surface's pixels as a QImage (no copy; the surface must exist).
+  QImage SurfaceView() const;
+  // Device pixels [i0, i0 + w) x [j0, j0 + h) of the picture (i, j from the control's origin).
+  void DeviceImage(QImage& out, int i0, int j0, int w, int h, double ratio) const;
+  void PaintLeadingPixels(QPainter& painter);
   // The pointer position of an event, in surface pixels.
   int PixelX(double logical) const;
   int PixelY(double logical) const;

@@ -267,7 +267,7 @@ void TForm1::Image1Redrawn(int X, int Y) {
   drawnX_ = X;
   drawnY_ = Y;
   drawn_ = true;
-  Image1->update();
+  Image1->Refresh();
 }
 
 void TForm1::AddShortcuts() {

@@ -459,6 +459,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"BeforeAnyCommand", nullptr, Qt::RightButton, 10, 0}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
+TEST(SurfacePixelTest, DevicePixelsRoundHalfUpAsTheToolkitDoes) {
+  const struct {
+    double device, ratio;
+    int pixel;
+  } cases[] = {
+      {0, 1, 0},       {729, 1, 729},   {-1, 1, -1},     {10.75, 1, 10},
+      {-1, 2, 0},      {0, 2, 0},       {1, 2, 1},       {2, 2, 1},
+      {1458, 2, 729},  {1459, 2, 730},  {-2, 2, -1},     {0, 1.5, 0},
+      {1, 1.5, 1},     {2, 1.5, 1},     {3, 1.5, 2},     {1094, 1.5, 729},
+      {-3, 4, -1},     {-2, 4, 0},      {4e10, 2, INT_MAX}, {-4e10, 2, INT_MIN},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TImage1::SurfacePixel(c.device, c.ratio), c.pixel) << c.device << " at " << c.ratio;
+  }
+  const std::pair<double, int> leading[] = {{1, 0}, {1.5, 0}, {2, 1}, {2.5, 1}, {3, 1}, {4, 2}};
+  for (const auto& [ratio, n] : leading) EXPECT_EQ(TImage1::LeadingDevicePixels(ratio), n) << ratio;
+}
+
 // ---- Re-entry, the keyboard pointer, copy and save ----
 
 TEST_F(WindowTest, APointerEnteringTheAreaIsAMovementAtItsPosition) {

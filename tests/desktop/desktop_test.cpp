@@ -1,0 +1,296 @@
+// The real window on a real X server (Xvfb), driven as a user drives it (xdotool) and seen as a
+// user sees it (screenshots): what only a window system shows, such as a pointer that leaves the
+// window and comes back, menus that close over the drawing area, and the projector size.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Assets() { return QString::fromUtf8(KANSU_SOURCE_DIR "/assets"); }
+
+struct Output {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+Output Run(const QString& program, const QStringList& args, const QString& display = {}) {
+  QProcess p;
+  if (!display.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+  }
+  p.start(program, args);
+  Output o;
+  if (!p.waitForFinished(60000)) return o;
+  o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  o.out = p.readAllStandardOutput();
+  o.err = QString::fromUtf8(p.readAllStandardError());
+  return o;
+}
+
+// kansu-render's picture for a script.
+QImage Rendered(const QString& script) {
+  const QString file = QDir::temp().filePath(
+      QStringLiteral("kansu-desktop-test-%1.png").arg(QCoreApplication::applicationPid()));
+  const Output o = Run(QString::fromUtf8(KANSU_RENDER_PATH),
+                       {"--assets", Assets(), "-e", script, "--png", file});
+  EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+  QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+  QFile::remove(file);
+  return image;
+}
+
+// An X server of our own with the program in it.
+class Desktop {
+ public:
+  Desktop(int width, int height, const QStringList& programArgs) {
+    for (int n = 81; n < 140 && display_.isEmpty(); ++n) {
+      if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+          !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+        display_ = QStringLiteral(":%1").arg(n);
+      }
+    }
+    xvfb_.start(QStandardPaths::findExecutable("Xvfb"),
+                {display_, "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
+                 "-nolisten", "tcp"});
+    for (int i = 0; i < 100 && !QFile::exists("/tmp/.X11-unix/X" + display_.mid(1)); ++i) {
+      QThread::msleep(50);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.remove("QT_QPA_PLATFORM");
+    program_.setProcessEnvironment(env);
+    program_.setWorkingDirectory(Assets());
+    program_.start(QString::fromUtf8(KANSU_PROGRAM_PATH), programArgs);
+    for (int i = 0; i < 100 && window_.isEmpty(); ++i) {
+      QThread::msleep(100);
+      window_ = QString::fromUtf8(Xdotool({"search", "--name", "関数のグラフ"}).out).section('\n', 0, 0);
+    }
+    if (!window_.isEmpty()) {
+      Xdotool({"windowfocus", "--sync", window_});
+      Settle();
+    }
+  }
+  ~Desktop() {
+    program_.kill();
+    program_.waitForFinished(5000);
+    xvfb_.kill();
+    xvfb_.waitForFinished(5000);
+  }
+
+  bool HasWindow() const { return !window_.isEmpty(); }
+
+  Output Xdotool(const QStringList& args) {
+    return Run(QStandardPaths::findExecutable("xdotool"), args, display_);
+  }
+  // Keys as xdotool names them, one after another, as a user types them.
+  void Keys(const QStringList& keys) {
+    for (const QString& k : keys) {
+      Xdotool({"key", k});
+      Settle();
+    }
+  }
+  void MoveTo(int x, int y) {
+    Xdotool({"mousemove", QString::number(x), QString::number(y)});
+    Settle();
+  }
+
+  // The window's client rectangle on the screen (menu bar included).
+  QRect Geometry() { return Geometry(window_); }
+  QRect Geometry(const QString& window) {
+    QRect r;
+    const QStringList lines =
+        QString::fromUtf8(Xdotool({"getwindowgeometry", "--shell", window}).out).split('\n');
+    for (const QString& line : lines) {
+      const QString value = line.section('=', 1);
+      if (line.startsWith("X=")) r.moveLeft(value.toInt());
+      if (line.startsWith("Y=")) r.moveTop(value.toInt());
+      if (line.startsWith("WIDTH=")) r.setWidth(value.toInt());
+      if (line.startsWith("HEIGHT=")) r.setHeight(value.toInt());
+    }
+    return r;
+  }
+  // The drawing area's top-left corner on the screen, at `scale` device pixels per pixel: the
+  // client area is 746 x 632 below the menu bar, the area at (8, 24) in it.
+  QPoint AreaOrigin(double scale) {
+    const QRect g = Geometry();
+    const double menuBar = g.height() / scale - 632;
+    return g.topLeft() + QPoint(qRound(8 * scale), qRound((24 + menuBar) * scale));
+  }
+
+  // The screen's rectangle `r`, shrunk by `factor` (its top-left pixel of each block), once it
+  // equals `expected` or after three seconds: the window repaints when the X server has passed
+  // it the events, which a loaded machine may delay.
+  // The program's other windows (the hint's tooltip over a resting pointer) are no part of
+  // the drawing area: under them the expected picture is taken as shown.
+  QImage Shown(const QRect& r, const QImage& expected, int factor = 1) {
+    QImage shown;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const QImage screen = Screenshot();
+      QImage full = screen.copy(r);
+      for (const QRect& other : OtherWindows()) {
+        const QRect covered = other.intersected(r).translated(-r.topLeft());
+        for (int y = covered.top(); y <= covered.bottom(); ++y) {
+          for (int x = covered.left(); x <= covered.right(); ++x) {
+            full.setPixel(x, y, expected.pixel(x / factor, y / factor));
+          }
+        }
+      }
+      shown = factor == 1 ? full : full.scaled(r.width() / factor, r.height() / factor);
+      if (shown == expected) break;
+      QThread::msleep(250);
+    }
+    return shown;
+  }
+
+  // The screen rectangles of the program's visible windows other than the main window.
+  QList<QRect> OtherWindows() {
+    QList<QRect> rects;
+    const QStringList ids = QString::fromUtf8(
+        Xdotool({"search", "--onlyvisible", "--pid", QString::number(program_.processId())}).out)
+        .split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+      if (id != window_) rects.append(Geometry(id));
+    }
+    return rects;
+  }
+
+  QImage Screenshot() {
+    const Output o = Run(QStandardPaths::findExecutable("import"),
+                         {"-window", "root", "ppm:-"}, display_);
+    return QImage::fromData(o.out, "PPM").convertToFormat(QImage::Format_RGB32);
+  }
+
+ private:
+  static void Settle() { QThread::msleep(250); }
+
+  QString display_;
+  QProcess xvfb_;
+  QProcess program_;
+  QString window_;
+};
+
+// Equal pictures, or the first differing pixels in the message.
+::testing::AssertionResult SamePicture(const QImage& shown, const QImage& expected) {
+  if (shown.size() != expected.size()) {
+    return ::testing::AssertionFailure() << "shown " << shown.width() << "x" << shown.height()
+                                         << ", expected " << expected.width() << "x"
+                                         << expected.height();
+  }
+  int wrong = 0;
+  auto failure = ::testing::AssertionFailure();
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixel(x, y) != expected.pixel(x, y)) {
+        if (wrong < 5) failure << "(" << x << "," << y << ") ";
+        ++wrong;
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return failure << wrong << " pixels differ";
+}
+
+// The drawing area at `area` (scale 1) shows `expected`.
+::testing::AssertionResult Same(Desktop& desktop, QPoint area, const QImage& expected) {
+  return SamePicture(desktop.Shown(QRect(area, QSize(730, 600)), expected), expected);
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+          << tool << " is not installed (scripts/setup installs it)";
+    }
+  }
+};
+
+TEST_F(DesktopTest, APointerComingBackOntoItsLastPixelRedrawsTheChangedView) {
+  Desktop desktop(1024, 768, {});
+  ASSERT_TRUE(desktop.HasWindow());
+  const QPoint area = desktop.AreaOrigin(1);
+  desktop.Keys({"alt+p", "1", "d"});
+  desktop.MoveTo(area.x() + 250, area.y() + 250);
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu D1; move 250 250")));
+  desktop.MoveTo(2, 2);  // out of the window
+  desktop.Keys({"alt+p", "1", "u"});
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu U1")))
+      << "the command's first picture, for (100, 10)";
+  desktop.MoveTo(area.x() + 250, area.y() + 250);
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu U1; move 250 250")))
+      << "back on the pixel of its last movement, the pointer draws the new view";
+}
+
+TEST_F(DesktopTest, AMenuClosingOverTheAreaLeavesTheFirstPicture) {
+  Desktop desktop(1024, 768, {});
+  ASSERT_TRUE(desktop.HasWindow());
+  const QPoint area = desktop.AreaOrigin(1);
+  desktop.MoveTo(area.x() + 300, area.y() + 200);
+  desktop.Keys({"alt+s", "s"});
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu S2")));
+  desktop.MoveTo(area.x() + 301, area.y() + 200);
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu S2; move 301 200")));
+}
+
+TEST_F(DesktopTest, AtTwiceTheSizeTheAreaIsSharpAndPointerPositionsMapExactly) {
+  Desktop desktop(1800, 1500, {"--scale", "2"});
+  ASSERT_TRUE(desktop.HasWindow());
+  const QRect g = desktop.Geometry();
+  EXPECT_EQ(g.width(), 2 * 746);
+  EXPECT_GT(g.height(), 2 * 632);
+  const QPoint area = desktop.AreaOrigin(2);
+  // The toolkit rounds device positions half up, so surface pixel p is device pixels 2p - 1 and
+  // 2p from the area's origin: shown there, and reported for a pointer there. Near the circle's
+  // centre every pixel is another angle; in the second quadratic mode every column is another
+  // range. The picture's first device row and column lie just outside the area's widget.
+  const struct {
+    const char* keys;
+    int dx, dy;
+    const char* script;
+  } cases[] = {{"alt+s s", 179, 579, "menu S2; move 90 290"},
+               {"", 180, 580, "menu S2; move 90 290"},
+               {"", 181, 580, "menu S2; move 91 290"},
+               {"", 180, 581, "menu S2; move 90 291"},
+               {"alt+p 2 d", 1458, 1198, "menu D2; move 729 599"},
+               {"", 1456, 1197, "menu D2; move 728 599"},
+               {"", 1457, 1198, "menu D2; move 729 599"},
+               {"", -1, -1, "menu D2; move 0 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    if (*c.keys) desktop.Keys(QString::fromUtf8(c.keys).split(' '));
+    desktop.MoveTo(area.x() + c.dx, area.y() + c.dy);
+    const QRect device(area - QPoint(1, 1), QSize(1460, 1200));
+    const QImage expected = Rendered(c.script);
+    const QImage blocks = desktop.Shown(device, expected, 2);
+    EXPECT_TRUE(SamePicture(blocks, expected));
+    // Nearest neighbour: every 2 x 2 block of the screen is one pixel of the picture.
+    const QImage shown = desktop.Screenshot().copy(device);
+    for (int y = 0; y < 1200; ++y) {
+      for (int x = 0; x < 1460; ++x) {
+        if (shown.pixel(x, y) != shown.pixel(x & ~1, y & ~1)) {
+          ADD_FAILURE() << "device pixel " << x << "," << y << " differs from its block";
+          y = 1200;
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
