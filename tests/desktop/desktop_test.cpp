@@ -138,7 +138,8 @@ class Desktop {
   // it the events, which a loaded machine may delay.
   // The program's other windows (the hint's tooltip over a resting pointer) are no part of
   // the drawing area: under them the expected picture is taken as shown.
-  QImage Shown(const QRect& r, const QImage& expected, int factor = 1) {
+  // With `full`, the screen's pixels of `r` (masked the same way) are kept there too.
+  QImage Shown(const QRect& r, const QImage& expected, int factor = 1, QImage* fullOut = nullptr) {
     QImage shown;
     for (int attempt = 0; attempt < 8; ++attempt) {
       const QImage screen = Screenshot();
@@ -152,6 +153,7 @@ class Desktop {
         }
       }
       shown = factor == 1 ? full : full.scaled(r.width() / factor, r.height() / factor);
+      if (fullOut) *fullOut = full;
       if (shown == expected) break;
       QThread::msleep(250);
     }
@@ -277,10 +279,10 @@ TEST_F(DesktopTest, AtTwiceTheSizeTheAreaIsSharpAndPointerPositionsMapExactly) {
     desktop.MoveTo(area.x() + c.dx, area.y() + c.dy);
     const QRect device(area - QPoint(1, 1), QSize(1460, 1200));
     const QImage expected = Rendered(c.script);
-    const QImage blocks = desktop.Shown(device, expected, 2);
+    QImage shown;
+    const QImage blocks = desktop.Shown(device, expected, 2, &shown);
     EXPECT_TRUE(SamePicture(blocks, expected));
     // Nearest neighbour: every 2 x 2 block of the screen is one pixel of the picture.
-    const QImage shown = desktop.Screenshot().copy(device);
     for (int y = 0; y < 1200; ++y) {
       for (int x = 0; x < 1460; ++x) {
         if (shown.pixel(x, y) != shown.pixel(x & ~1, y & ~1)) {
