@@ -19,10 +19,12 @@ namespace {
 using namespace kansu;
 
 constexpr const char* kUsage =
-    "usage: kansu-scan [--step N] [--views D1,U1,...] [--rows FIRST-LAST] [--detail]\n"
+    "usage: kansu-scan [--step N] [--views D1,U1,...] [--rows FIRST-LAST] [--columns FIRST-LAST]\n"
+    "                  [--detail]\n"
     "  prints, for every view (menu command), choice (1 to 3) and row Y of the drawing area, a\n"
     "  digest of the drawing calls of the movements to (X, Y) for every X (every N-th X and Y with\n"
-    "  --step); --detail prints one digest per position instead.\n";
+    "  --step); --detail prints one digest per position instead. --rows and --columns scan other\n"
+    "  positions, off the drawing area too (any 32-bit range).\n";
 
 class ScanHost final : public FormHost {
  public:
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
   int step = 1;
   int firstRow = 0;
   int lastRow = 599;
+  int firstColumn = 0;
+  int lastColumn = 729;
   bool detail = false;
   std::string views = "D1,U1,D2,U2,D3,U3,S2,C1,T1";
   for (int i = 1; i < argc; ++i) {
@@ -72,13 +76,15 @@ int main(int argc, char** argv) {
     };
     if (arg == "--step") {
       step = std::atoi(value());
-      if (step < 1 || step > 600) Usage("--step takes a number from 1 to 600");
+      if (step < 1) Usage("--step takes a positive number");
     } else if (arg == "--views") {
       views = value();
-    } else if (arg == "--rows") {
-      if (std::sscanf(value(), "%d-%d", &firstRow, &lastRow) != 2 || firstRow < 0 || lastRow > 599 ||
-          firstRow > lastRow) {
-        Usage("--rows takes FIRST-LAST within 0-599");
+    } else if (arg == "--rows" || arg == "--columns") {
+      int& first = arg == "--rows" ? firstRow : firstColumn;
+      int& last = arg == "--rows" ? lastRow : lastColumn;
+      // FIRST-LAST, either number negative: "-300--100".
+      if (std::sscanf(value(), "%d-%d", &first, &last) != 2 || first > last) {
+        Usage("--rows and --columns take FIRST-LAST");
       }
     } else if (arg == "--detail") {
       detail = true;
@@ -99,17 +105,20 @@ int main(int argc, char** argv) {
       form.Start();
       (form.*view.command)();
       form.CheckChoice(choice);
-      for (int y = firstRow; y <= lastRow; y += step) {
+      // 64-bit counters: a range may end at INT_MAX.
+      for (std::int64_t y = firstRow; y <= lastRow; y += step) {
         std::uint64_t row = 0;
-        for (int x = 0; x < 730; x += step) {
+        for (std::int64_t x = firstColumn; x <= lastColumn; x += step) {
           host.Surface().Reset();
-          form.Image1MouseMove(x, y);
+          form.Image1MouseMove(static_cast<int>(x), static_cast<int>(y));
           const std::uint64_t digest = host.Surface().Digest();
-          if (detail) std::printf("%s %d %d %d %016" PRIx64 "\n", view.name, choice + 1, x, y, digest);
+          if (detail) {
+            std::printf("%s %d %" PRId64 " %" PRId64 " %016" PRIx64 "\n", view.name, choice + 1, x, y, digest);
+          }
           row = (row ^ digest) * 0x100000001b3ULL + static_cast<std::uint64_t>(x);
           ++positions;
         }
-        if (!detail) std::printf("%s %d %d %016" PRIx64 "\n", view.name, choice + 1, y, row);
+        if (!detail) std::printf("%s %d %" PRId64 " %016" PRIx64 "\n", view.name, choice + 1, y, row);
       }
     }
   }
