@@ -16,6 +16,10 @@ step="${3:-1}"
 count="${4:-300}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Qt's offscreen platform warns on standard error without a runtime folder; give it one so that
+# standard error holds only what kansu-render says.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 
 run() {  # run BUILD PROGRAM ARGS...: a native program, or its node build
   local build="$1" program="$2"
@@ -41,17 +45,29 @@ fi
 
 python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
 same=0
+shown=0
 for script in "$work"/scripts/*.txt; do
   name="$(basename "$script")"
-  run "$reference" kansu-render --assets assets --script "$script" --trace --state >"$work/reference.out" 2>&1 || true
-  run "$other" kansu-render --assets assets --script "$script" --trace --state >"$work/other.out" 2>&1 || true
+  # Standard output, standard error and the exit status, all of them.
+  for side in reference other; do
+    build="$reference"
+    [ "$side" = other ] && build="$other"
+    code=0
+    run "$build" kansu-render --assets assets --script "$script" --trace --state \
+      >"$work/$side.out" 2>"$work/$side.err" || code=$?
+    echo "exit status $code" >>"$work/$side.err"
+    cat "$work/$side.err" >>"$work/$side.out"
+  done
   if cmp -s "$work/reference.out" "$work/other.out"; then
     same=$((same + 1))
   else
-    echo "compare_builds: $name: the traces differ; the script and the first difference:" >&2
-    cat "$script" >&2
-    diff "$work/reference.out" "$work/other.out" | head -10 >&2 || true
     status=1
+    if [ "$shown" -lt 3 ]; then
+      shown=$((shown + 1))
+      echo "compare_builds: $name: the outputs differ; the script and the first difference:" >&2
+      cat "$script" >&2
+      diff "$work/reference.out" "$work/other.out" | head -10 >&2 || true
+    fi
   fi
 done
 echo "compare_builds: random scripts: ${same} of ${count} give the same trace and state"
