@@ -9,9 +9,11 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// The largest u with u * u <= t.
+// The largest u with u * u <= t. The double root is only a first guess (within a few units of
+// the answer, never above 2^32), corrected exactly in integers, so the result is the same on
+// every target.
 std::uint64_t IntSqrt(std::uint64_t t) {
-  auto u = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(t)));
+  auto u = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(t)));
   while (static_cast<u128>(u) * u > t) --u;
   while (static_cast<u128>(u + 1) * (u + 1) <= t) ++u;
   return u;
