@@ -146,6 +146,9 @@ std::optional<std::string> WriteOutputFile(const std::string& path, std::string_
   if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteInPlace(path, bytes);
   if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
   if (!S_ISREG(st.st_mode)) return "Not a regular file, a character device or a FIFO";
+  // A file its owner made read-only is not replaced behind their back (as a shell's > would not
+  // write it either).
+  if (::access(path.c_str(), W_OK) != 0) return Reason(errno);
   // Through a symbolic link, the file it names is replaced and the link stays.
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {

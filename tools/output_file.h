@@ -13,7 +13,8 @@ namespace kansu {
 //   beside the target (same folder, a hidden name starting with the target's), every write is
 //   checked, the file is flushed to the disk and closed, and only then renamed over the target.
 //   A symbolic link is followed: the file it names is replaced, the link stays. A new file gets
-//   the usual permissions (0666 less the umask), a replaced one keeps its permissions.
+//   the usual permissions (0666 less the umask), a replaced one keeps its permissions; one the
+//   caller may not write is refused.
 // - A character device or a FIFO (/dev/null, /dev/stdout on a terminal or a pipe): written in
 //   place, every write checked; it is never renamed over or unlinked. Opening a FIFO waits for a
 //   reader, as any writer does.

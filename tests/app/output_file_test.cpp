@@ -67,6 +67,17 @@ TEST_F(OutputFileTest, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(Entries(), QStringList{"p.png"});
 }
 
+TEST_F(OutputFileTest, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: root may write any file";
+  ASSERT_FALSE(WriteOutputFile(Path("p.png"), "old"));
+  ASSERT_EQ(::chmod(Path("p.png").c_str(), 0444), 0);
+  const auto error = WriteOutputFile(Path("p.png"), "new");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, std::strerror(EACCES));
+  EXPECT_EQ(Read(Path("p.png")), "old");
+  EXPECT_EQ(Entries(), QStringList{"p.png"});
+}
+
 TEST_F(OutputFileTest, SymbolicLinkStaysAndTheFileItNamesIsReplaced) {
   ASSERT_FALSE(WriteOutputFile(Path("real.png"), "old"));
   ASSERT_EQ(::symlink("real.png", Path("link.png").c_str()), 0);

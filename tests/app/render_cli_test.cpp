@@ -452,7 +452,7 @@ TEST(RenderCliTest, RunningOutOfMemoryWhileReadingIsAnError) {
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can be set";
   // The least address space the program starts in at all (shared libraries loaded, nothing read).
   rlim_t base = 0;
-  for (rlim_t mb = 16; mb <= 1024 && !base; mb += 1) {
+  for (rlim_t mb = 32; mb <= 1024 && !base; mb += 1) {
     ChildOptions o;
     o.args = {"--help"};
     o.addressSpaceLimit = mb << 20;
@@ -460,20 +460,30 @@ TEST(RenderCliTest, RunningOutOfMemoryWhileReadingIsAnError) {
   }
   ASSERT_NE(base, 0u) << "the program did not start under 1 GiB";
 
-  // 24 MB of releases keep about 10 MB of events: every limit up to 8 MB above the start runs
-  // out while the script is read, and must say so rather than run what it has or abort.
+  // 12 MB of releases keep about 5 MB of events: every limit up to 4 MB above the start runs
+  // out while the script is read, and must say so rather than run what it has or abort. Above
+  // that, memory runs out while Qt starts, the picture is loaded or the views draw, until the
+  // whole script runs: each time one error line, or the right state.
   QTemporaryDir dir;
-  const std::string path = WriteScript(dir, "long.txt", "up 1 2\n", 24000000 / 7, "menu U2\n");
-  for (rlim_t extra = 512 << 10; extra <= 8 << 20; extra += 512 << 10) {
+  const std::string path = WriteScript(dir, "long.txt", "up 1 2\n", 12000000 / 7, "menu U2\n");
+  constexpr rlim_t kReading = 4 << 20;
+  for (rlim_t extra = 512 << 10; extra <= 14 << 20; extra += extra < kReading ? 512 << 10 : 1 << 20) {
     SCOPED_TRACE("limit " + std::to_string((base + extra) >> 10) + " KiB");
     ChildOptions o;
     o.args = {"--assets", KANSU_SOURCE_DIR "/assets", "--script", path, "--state"};
     o.addressSpaceLimit = base + extra;
     const ChildResult r = RunChild(o);
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(LastLine(r.err), "kansu-render: not enough memory");
-    EXPECT_TRUE(r.out.empty()) << r.out;
+    if (extra <= kReading || r.exitCode != 0) {
+      EXPECT_EQ(r.exitCode, 1);
+      if (extra <= kReading) {
+        EXPECT_EQ(LastLine(r.err), "kansu-render: not enough memory");
+      }
+      EXPECT_EQ(LastLine(r.err).rfind("kansu-render: ", 0), 0u) << r.err;
+      EXPECT_TRUE(r.out.empty()) << r.out;
+    } else {
+      EXPECT_EQ(r.out, kU2State);
+    }
   }
   const ChildResult free = RenderScript(path);
   EXPECT_EQ(free.exitCode, 0) << free.err;
