@@ -629,6 +629,8 @@
     var started = 0;
     guarded(function () { started = wasm._kansu_start(); });
     if (!started) return;
+    // As the window opens: the focus on the first choice button.
+    radios[0].focus({ preventScroll: true });
     performance.mark("kansu-interactive");
     // What the browser tests and the benchmark script read.
     window.kansu = {

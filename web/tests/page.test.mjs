@@ -210,9 +210,9 @@ describe("pointer input", () => {
 
   test("the keyboard pointer: Tab to the area, arrows move it (10 with Shift), Enter and Space release", async () => {
     const { page, record } = await open();
+    assert.equal(await page.evaluate(() => document.activeElement.id), "RadioButton1", "the focus at start");
     await menuByKeys(page, "U3");
-    await page.keyboard.press("Tab"); // the checked choice button
-    await page.keyboard.press("Tab"); // the drawing area
+    await page.keyboard.press("Tab"); // from the first choice button to the drawing area
     const focus = () => page.evaluate(() => ({
       id: document.activeElement.id,
       outline: getComputedStyle(document.activeElement).outlineStyle,
