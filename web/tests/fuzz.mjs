@@ -127,6 +127,25 @@ try {
   };
   const memory = () => page.evaluate(() => ({ bytes: window.kansu.memoryBytes(), heap: window.kansu.heapInUse() }));
 
+  // Every view and choice once, at positions all over the area and beyond it: the surface's
+  // caches (text, ellipse shapes, pen footprints) are then as large as they get, and the heap
+  // can be held to its size.
+  await page.evaluate(() => {
+    const m = window.kansu.module;
+    for (let command = 0; command < 9; ++command) {
+      m._kansu_menu(command);
+      for (let choice = 0; choice < 3; ++choice) {
+        m._kansu_check_choice(choice);
+        for (let x = -100; x <= 830; x += 31) {
+          for (let y = -100; y <= 700; y += 37) m._kansu_mouse_move(x, y);
+          m._kansu_mouse_up(x % 3, x, 300);
+        }
+        for (let key = 0; key < 5; ++key) m._kansu_pointer_key(key, key % 2);
+      }
+    }
+    window.kansu.showPicture();
+  });
+
   const start = Date.now();
   let settled = null;
   let count = 0;
