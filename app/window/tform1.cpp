@@ -121,6 +121,14 @@ TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  // The drawing area outlives this part of the window (the base class deletes the children):
+  // losing the focus as it goes must not call back into a form that is gone.
+  if (Image1 != nullptr) {
+    Image1->onMouseMove = nullptr;
+    Image1->onMouseUp = nullptr;
+    Image1->onPointerKey = nullptr;
+    Image1->onFocusChanged = nullptr;
+  }
 }
 
 void TForm1::BuildLayout() {

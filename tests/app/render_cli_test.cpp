@@ -405,7 +405,13 @@ TEST(RenderCliTest, EndlessScriptIsRefusedAtOnce) {
   for (int i = 0; i < 40; ++i) zeros += "\\x00";
   EXPECT_EQ(r.err, "kansu-render: /dev/zero: line 1, column 1: unknown command \"" + zeros +
                        "...\"; expected menu, click, move or up\n");
-  EXPECT_LT(r.maxRssKiB, 64 * 1024);
+  // Next to what the same program takes for an empty script (the sanitizers' own memory makes a
+  // fixed bound meaningless there).
+  ChildOptions empty;
+  empty.args = {"--assets", KANSU_SOURCE_DIR "/assets", "-e", "", "--state"};
+  const ChildResult baseline = RunChild(empty);
+  ASSERT_EQ(baseline.exitCode, 0) << baseline.err;
+  EXPECT_LT(r.maxRssKiB, baseline.maxRssKiB + 16 * 1024);
 }
 
 TEST(RenderCliTest, ScriptOverTheSizeLimitIsRefused) {
