@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -55,45 +56,78 @@ QImage Rendered(const QString& script) {
   return image;
 }
 
-// An X server of our own with the program in it.
+// An X server of our own with the program in it. The server picks a free display itself and
+// names it once it takes connections; the window is the program's own one with the caption, found
+// by the program's process (its legacy name property depends on the locale, its caption does not).
 class Desktop {
  public:
   Desktop(int width, int height, const QStringList& programArgs) {
-    for (int n = 81; n < 140 && display_.isEmpty(); ++n) {
-      if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-          !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-        display_ = QStringLiteral(":%1").arg(n);
-      }
-    }
     xvfb_.start(QStandardPaths::findExecutable("Xvfb"),
-                {display_, "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
-                 "-nolisten", "tcp"});
-    for (int i = 0; i < 100 && !QFile::exists("/tmp/.X11-unix/X" + display_.mid(1)); ++i) {
-      QThread::msleep(50);
+                {"-displayfd", "1", "-screen", "0",
+                 QStringLiteral("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp"});
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < kStartTimeoutMs &&
+           xvfb_.state() != QProcess::NotRunning) {
+      xvfb_.waitForReadyRead(500);
+      number += xvfb_.readAllStandardOutput();
     }
+    if (!number.contains('\n')) {
+      problem_ = "the X server did not start: " + QString::fromUtf8(xvfb_.readAllStandardError());
+      return;
+    }
+    display_ = ":" + QString::fromLatin1(number.trimmed());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.remove("QT_QPA_PLATFORM");
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(Assets());
     program_.start(QString::fromUtf8(KANSU_PROGRAM_PATH), programArgs);
-    for (int i = 0; i < 100 && window_.isEmpty(); ++i) {
+    clock.restart();
+    while (window_.isEmpty() && clock.elapsed() < kStartTimeoutMs &&
+           program_.state() != QProcess::NotRunning) {
       QThread::msleep(100);
-      window_ = QString::fromUtf8(Xdotool({"search", "--name", "関数のグラフ"}).out).section('\n', 0, 0);
+      const QStringList ids =
+          QString::fromUtf8(Xdotool({"search", "--onlyvisible", "--pid",
+                                     QString::number(program_.processId())}).out)
+              .split('\n', Qt::SkipEmptyParts);
+      for (const QString& id : ids) {
+        if (QString::fromUtf8(Xdotool({"getwindowname", id}).out).contains("関数のグラフ")) {
+          window_ = id;
+          break;
+        }
+      }
     }
-    if (!window_.isEmpty()) {
-      Xdotool({"windowfocus", "--sync", window_});
-      Settle();
+    if (window_.isEmpty()) {
+      problem_ = program_.state() == QProcess::NotRunning
+                     ? QStringLiteral("the program ended (exit %1): ").arg(program_.exitCode()) +
+                           QString::fromUtf8(program_.readAllStandardError())
+                     : QStringLiteral("no window after %1 s; the program said: ")
+                               .arg(kStartTimeoutMs / 1000) +
+                           QString::fromUtf8(program_.readAllStandardError());
+      return;
     }
+    Xdotool({"windowfocus", "--sync", window_});
+    Settle();
   }
   ~Desktop() {
-    program_.kill();
-    program_.waitForFinished(5000);
-    xvfb_.kill();
-    xvfb_.waitForFinished(5000);
+    for (QProcess* p : {&program_, &xvfb_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();  // the server removes its lock and socket
+      if (!p->waitForFinished(5000)) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
   }
 
-  bool HasWindow() const { return !window_.isEmpty(); }
+  // Whether the window is up, or why not.
+  ::testing::AssertionResult HasWindow() const {
+    if (!window_.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << problem_.toStdString();
+  }
+
 
   Output Xdotool(const QStringList& args) {
     return Run(QStandardPaths::findExecutable("xdotool"), args, display_);
@@ -181,7 +215,11 @@ class Desktop {
  private:
   static void Settle() { QThread::msleep(250); }
 
+  // A loaded machine may take its time; a healthy one takes well under a second.
+  static constexpr int kStartTimeoutMs = 30000;
+
   QString display_;
+  QString problem_;
   QProcess xvfb_;
   QProcess program_;
   QString window_;

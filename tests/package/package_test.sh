@@ -98,14 +98,16 @@ else
   check test -x /usr/bin/kansu
   check test -f /usr/share/kansu/Pai16.bmp
 
-  # A display of our own.
-  display=
-  for n in $(seq 81 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  Xvfb "$display" -screen 0 1800x1500x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  # A display of our own: the server picks a free one and names it once it takes connections.
+  Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do
+    grep -q '^[0-9]' "$out/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  display=":$(head -n 1 "$out/display" 2>/dev/null)"
+  [ "$display" != ":" ] || fail "the X server did not start (log: $(cat "$out/xvfb.log"))"
 
   # Starts the entry's command line (section, expected window size) as a launcher does: in the
   # entry's Path, from a folder that has no Pai16.bmp.
@@ -123,8 +125,16 @@ else
       >"$out/$name.log" 2>&1 &
     program_pid=$!
     local window=
-    for _ in $(seq 100); do
-      window="$(DISPLAY="$display" xdotool search --name '関数のグラフ' 2>/dev/null | head -n 1 || true)"
+    for _ in $(seq 150); do
+      # The program's own window with the caption (its legacy name property depends on the
+      # locale, the caption does not).
+      local id
+      for id in $(DISPLAY="$display" xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true); do
+        if DISPLAY="$display" xdotool getwindowname "$id" 2>/dev/null | grep -q '関数のグラフ'; then
+          window="$id"
+          break
+        fi
+      done
       [ -n "$window" ] && break
       kill -0 "$program_pid" 2>/dev/null || break
       sleep 0.2
