@@ -93,17 +93,12 @@ class EventScriptReader::Impl {
       const auto c = static_cast<unsigned char>(ch);
       if (offset_ < 3 && markPossible_) {
         // A leading byte-order mark, EF BB BF, is skipped; anything else is replayed as text.
-        static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
         if (c == kMark[offset_]) {
           ++offset_;
           if (offset_ == 3) lineStart_ = 3;
           continue;
         }
-        markPossible_ = false;
-        const std::uint64_t seen = offset_;
-        offset_ = 0;
-        for (std::uint64_t i = 0; i < seen && !error_; ++i) Byte(kMark[i]);
-        if (error_) return false;
+        if (!ReplayMark()) return false;
       }
       markPossible_ = false;
       Byte(c);
@@ -113,15 +108,8 @@ class EventScriptReader::Impl {
 
   bool Finish() {
     if (error_) return false;
-    if (markPossible_ && offset_ > 0 && offset_ < 3) {
-      // The text ended inside what began as a mark: it was text.
-      static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
-      const std::uint64_t seen = offset_;
-      offset_ = 0;
-      markPossible_ = false;
-      for (std::uint64_t i = 0; i < seen && !error_; ++i) Byte(kMark[i]);
-      if (error_) return false;
-    }
+    // The text ended inside what began as a mark: it was text.
+    if (markPossible_ && offset_ > 0 && offset_ < 3 && !ReplayMark()) return false;
     EndCommand();
     return !error_;
   }
@@ -130,6 +118,18 @@ class EventScriptReader::Impl {
 
  private:
   enum class Role { Name, Menu, Choice, Number, Button, Extra };
+
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+
+  // The bytes taken so far as the start of a byte-order mark were text after all: read them as
+  // such. Returns false when they are rejected.
+  bool ReplayMark() {
+    markPossible_ = false;
+    const std::uint64_t seen = offset_;
+    offset_ = 0;
+    for (std::uint64_t i = 0; i < seen && !error_; ++i) Byte(kMark[i]);
+    return !error_;
+  }
 
   struct Word {
     std::uint64_t start = 0;  // offset of the first byte
