@@ -1,6 +1,7 @@
 #include "tools/event_script.h"
 
 #include "canvas/trace_canvas.h"
+#include "support/stand_in_host.h"
 #include "tools/script_runner.h"
 
 #include <climits>
@@ -119,30 +120,19 @@ TEST(ScriptRunnerTest, DescriptionsReadBackAsTheSameEvents) {
 }
 
 TEST(ScriptRunnerTest, EventsNoControlCouldDeliverRunNothing) {
-  class NullHost final : public FormHost {
-   public:
-    Canvas& Image1Canvas() override { return canvas; }
-    const PixelBuffer& Image2Picture() const override { return picture; }
-    void ShowChoiceCaption(int, std::string_view) override {}
-    void ShowChoiceChecked(int) override {}
-    void ShowImage1Hint(bool) override {}
-    void Image1Redrawn(int, int) override { ++redraws; }
-    TraceCanvas canvas;
-    PixelBuffer picture{16, 16};
-    int redraws = 0;
-  } host;
+  testing::StandInHost<TraceCanvas> host;
   FormLogic form(host);
   form.Start();
   EXPECT_FALSE(RunScriptEvent(form, {ScriptEvent::Kind::Menu, "X9"}));
   EXPECT_FALSE(RunScriptEvent(form, {ScriptEvent::Kind::Click, "", 4}));
   EXPECT_FALSE(RunScriptEvent(form, {ScriptEvent::Kind::Click, "", 0}));
   EXPECT_EQ(form.State(), ViewState{});
-  EXPECT_EQ(host.redraws, 0);
+  EXPECT_EQ(host.redraws.size(), 0u);
   EXPECT_TRUE(RunScriptEvent(form, {ScriptEvent::Kind::Menu, "U2"}));
   EXPECT_TRUE(RunScriptEvent(form, {ScriptEvent::Kind::Up, "", 0, 123, 4, ScriptEvent::Button::Middle}));
   EXPECT_EQ(form.State().ViewMode, 22);
   EXPECT_EQ(form.State().RangeParam, 123);
-  EXPECT_EQ(host.redraws, 1);
+  EXPECT_EQ(host.redraws.size(), 1u);
 }
 
 }  // namespace

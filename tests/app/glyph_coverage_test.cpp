@@ -12,6 +12,7 @@
 #include "app/form_logic.h"
 #include "canvas/glyph_atlas.h"
 #include "canvas/raster_text.h"
+#include "support/stand_in_host.h"
 
 namespace kansu {
 namespace {
@@ -35,22 +36,8 @@ class TextCollector final : public Canvas {
   std::set<int> sizes;
 };
 
-class CollectingHost final : public FormHost {
- public:
-  Canvas& Image1Canvas() override { return canvas; }
-  const PixelBuffer& Image2Picture() const override { return picture; }
-  void ShowChoiceCaption(int, std::string_view) override {}
-  void ShowChoiceChecked(int) override {}
-  void ShowImage1Hint(bool) override {}
-  void Image1Redrawn(int, int) override { ++redraws; }
-
-  TextCollector canvas;
-  PixelBuffer picture{16, 16};
-  int redraws = 0;
-};
-
 TEST(GlyphCoverage, EveryCharacterTheViewsWriteIsInTheAtlas) {
-  CollectingHost host;
+  testing::StandInHost<TextCollector> host;
   FormLogic form(host);
   form.Start();
   const std::vector<void (FormLogic::*)()> commands = {
@@ -72,7 +59,7 @@ TEST(GlyphCoverage, EveryCharacterTheViewsWriteIsInTheAtlas) {
       }
     }
   }
-  EXPECT_EQ(host.redraws, static_cast<int>(commands.size() * 3 * (1 + (releases.size() + 1) * coordinates.size() * coordinates.size())));
+  EXPECT_EQ(host.redraws.size(), commands.size() * 3 * (1 + (releases.size() + 1) * coordinates.size() * coordinates.size()));
   EXPECT_EQ(host.canvas.sizes, std::set<int>{12}) << "the atlas holds the 12-point (16-pixel) glyphs";
 
   // The drive reached the labels of both families; every character written is in the atlas.

@@ -8,29 +8,15 @@
 
 #include "app/picture_name.h"
 #include "canvas/trace_canvas.h"
+#include "support/stand_in_host.h"
 
 namespace kansu {
 namespace {
 
-// A host that records where the form redrew.
-class RedrawHost final : public FormHost {
- public:
-  Canvas& Image1Canvas() override { return canvas; }
-  const PixelBuffer& Image2Picture() const override { return picture; }
-  void ShowChoiceCaption(int, std::string_view) override {}
-  void ShowChoiceChecked(int) override {}
-  void ShowImage1Hint(bool) override {}
-  void Image1Redrawn(int X, int Y) override { redraws.push_back({X, Y}); }
-
-  TraceCanvas canvas;
-  PixelBuffer picture{16, 16};
-  std::vector<std::pair<int, int>> redraws;
-};
-
 class KeyboardPointerTest : public ::testing::Test {
  protected:
   KeyboardPointerTest() { form.Start(); }
-  RedrawHost host;
+  testing::StandInHost<TraceCanvas> host;
   FormLogic form{host};
   KeyboardPointer pointer;
 };
