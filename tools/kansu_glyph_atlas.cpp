@@ -8,13 +8,13 @@
 
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "tools/glyph_render.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -38,11 +38,8 @@ int main(int argc, char** argv) {
     std::cerr << "kansu-glyph-atlas: " << e.what() << "\n";
     return 1;
   }
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out << source;
-  out.close();
-  if (!out) {
-    std::cerr << "kansu-glyph-atlas: cannot write \"" << argv[1] << "\"\n";
+  if (const std::optional<std::string> error = kansu::WriteOutputFile(argv[1], source)) {
+    std::cerr << "kansu-glyph-atlas: cannot write \"" << argv[1] << "\": " << *error << "\n";
     return 1;
   }
   return 0;
