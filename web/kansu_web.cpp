@@ -139,9 +139,6 @@ EMSCRIPTEN_KEEPALIVE void kansu_pointer_key(int key, int shift) {
   RunGuarded([&] { page->pointer.Press(page->logic, kKeys[key], shift != 0); });
 }
 
-EMSCRIPTEN_KEEPALIVE int kansu_pointer_x() { return page ? page->pointer.X() : 0; }
-EMSCRIPTEN_KEEPALIVE int kansu_pointer_y() { return page ? page->pointer.Y() : 0; }
-
 // The drawing area's picture as 730 x 600 RGBA bytes; null before the first redraw.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kansu_picture_rgba() {
   if (!page) return nullptr;

@@ -72,6 +72,11 @@
     return message;
   }
 
+  // The text of a thrown value: its message, or the value itself when it has none.
+  function thrownText(e) {
+    return e && e.message !== undefined ? String(e.message) : String(e);
+  }
+
   function showFailure(message) {
     document.getElementById("failure-title").textContent = programName();
     document.getElementById("failure-text").textContent = displayedMessage(message);
@@ -91,7 +96,7 @@
       call();
     } catch (e) {
       try { wasm.stackRestore(stack); } catch (ignored) { /* nothing more to put back */ }
-      showFailure(e && e.message !== undefined ? String(e.message) : String(e));
+      showFailure(thrownText(e));
     }
     if (redrawPending) showPicture();
   }
@@ -104,7 +109,7 @@
     try {
       rgba = wasm._kansu_picture_rgba();
     } catch (e) {
-      showFailure(e && e.message !== undefined ? String(e.message) : String(e));
+      showFailure(thrownText(e));
       return;
     }
     if (!rgba) return;
@@ -292,7 +297,7 @@
     return element;
   });
 
-  // The open popups, outermost first: { items, element, active }.
+  // The open popups, outermost first: { items, element, active, rows }.
   var open = [];
   var openTopIndex = -1;
   var barFocus = -1; // the menu bar item selected by the keyboard (Alt) with no popup open
@@ -355,7 +360,6 @@
     popupLayer.appendChild(element);
     open.push(level);
     if (byKeyboard) highlight(depth, 0);
-    return level;
   }
 
   function highlight(depth, index) {

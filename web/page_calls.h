@@ -7,7 +7,8 @@ void kansu_page_choice_caption(int index, const char* utf8, int length);
 void kansu_page_choice_checked(int index);
 // The drawing area's tooltip: the hint text, or empty for none.
 void kansu_page_hint(const char* utf8, int length);
-void kansu_page_redrawn(int X, int Y);
+// The drawing area's surface has a new picture: the page shows it after the call into the module.
+void kansu_page_redrawn();
 // An exception escaped a handler: the page shows `utf8` in its failure dialog.
 void kansu_page_failure(const char* utf8, int length);
 }

@@ -25,7 +25,7 @@ void PageHost::ShowImage1Hint(bool on) {
   kansu_page_hint(text.data(), static_cast<int>(text.size()));
 }
 
-void PageHost::Image1Redrawn(int X, int Y) { kansu_page_redrawn(X, Y); }
+void PageHost::Image1Redrawn(int, int) { kansu_page_redrawn(); }
 
 const std::uint8_t* PageHost::PictureRgba() {
   if (!surface_) return nullptr;

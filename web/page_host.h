@@ -28,7 +28,6 @@ class PageHost final : public FormHost {
   void ShowImage1Hint(bool on) override;
   void Image1Redrawn(int X, int Y) override;
 
-  bool HasSurface() const { return surface_ != nullptr; }
   // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
   // member; null while there is no surface.
   const std::uint8_t* PictureRgba();

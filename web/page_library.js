@@ -10,8 +10,8 @@ mergeInto(LibraryManager.library, {
   kansu_page_hint: function (utf8, length) {
     Module['page'].hint(UTF8ToString(utf8, length));
   },
-  kansu_page_redrawn: function (x, y) {
-    Module['page'].redrawn(x, y);
+  kansu_page_redrawn: function () {
+    Module['page'].redrawn();
   },
   kansu_page_failure: function (utf8, length) {
     Module['page'].failure(UTF8ToString(utf8, length));
