@@ -103,12 +103,11 @@ int TImage1::PixelY(double logical) const { return PixelX(logical); }
 void TImage1::paintEvent(QPaintEvent* event) {
   if (!surface_) return;  // the parent's background shows
   QPainter painter(this);
-  const QImage image = SurfaceView();
   const double ratio = devicePixelRatioF();
   if (ratio == 1.0) {
     const QRect r = event->rect();
     // The surface is Format_RGB32 like the backing store, so this is a plain copy.
-    painter.drawImage(r.topLeft(), image, r);
+    painter.drawImage(r.topLeft(), SurfaceView(), r);
     return;
   }
   // Device pixel i shows surface pixel SurfacePixel(i), nearest neighbour, drawn at the

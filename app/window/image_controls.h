@@ -49,6 +49,8 @@ class TImage1 final : public QWidget {
   // The surface, created white on the first call.
   RasterCanvas& Surface();
   bool HasSurface() const { return surface_ != nullptr; }
+  // The surface's pixels as a QImage over its own buffer (no copy; the surface must exist).
+  QImage SurfaceView() const;
 
   // The surface pixel of device pixel `devicePixel` (counted from the control's origin) at
   // `ratio` device pixels per surface pixel (> 0); saturates far outside.
@@ -82,8 +84,6 @@ class TImage1 final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The surface's pixels as a QImage (no copy; the surface must exist).
-  QImage SurfaceView() const;
   // Device pixels [i0, i0 + w) x [j0, j0 + h) of the picture (i, j from the control's origin).
   void DeviceImage(QImage& out, int i0, int j0, int w, int h, double ratio) const;
   void PaintLeadingPixels(QPainter& painter);
@@ -94,8 +94,8 @@ class TImage1 final : public QWidget {
   int surfaceWidth_;
   int surfaceHeight_;
   std::unique_ptr<RasterCanvas> surface_;
-  QImage scaled_;
-  std::optional<QPoint> ignoreEnter_;  // the surface at the device's resolution, when that differs
+  QImage scaled_;  // the surface at the device's resolution, when that differs
+  std::optional<QPoint> ignoreEnter_;
 };
 
 // The hidden image that holds the picture of pi (16 x 16); it paints the picture if shown.

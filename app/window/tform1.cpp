@@ -22,8 +22,6 @@
 #include <QShortcut>
 #include <QStandardPaths>
 
-#include <cstdint>
-
 #include "app/draw_view.h"
 #include "app/window/pi_picture.h"
 #include "app/picture_name.h"
@@ -289,13 +287,7 @@ void TForm1::AddShortcuts() {
 }
 
 QImage TForm1::Picture() {
-  if (Image1->HasSurface()) {
-    // A copy of the surface's buffer, which has the layout of Format_RGB32.
-    const RasterCanvas& surface = Image1->Surface();
-    return QImage(reinterpret_cast<const uchar*>(surface.Pixels()), surface.Width(), surface.Height(),
-                  surface.Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32)
-        .copy();
-  }
+  if (Image1->HasSurface()) return Image1->SurfaceView().copy();
   // Asking for the picture must not create the surface: the area shows the window's background
   // until the first redraw. The surface it will be is white.
   QImage white(730, 600, QImage::Format_RGB32);
