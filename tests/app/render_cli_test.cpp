@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -23,22 +22,16 @@
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using kansu::testing::ChildOptions;
+using kansu::testing::ChildResult;
+using kansu::testing::RunChild;
 
-Result Render(const QStringList& args, const QString& workingDir = {}) {
-  QProcess p;
-  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
-  p.start(QString::fromUtf8(KANSU_RENDER_PATH), args);
-  EXPECT_TRUE(p.waitForFinished(30000));
-  Result r;
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput().toStdString();
-  r.err = p.readAllStandardError().toStdString();
-  return r;
+// kansu-render with these arguments, in `workingDir` (empty: the test's own).
+ChildResult Render(const QStringList& args, const QString& workingDir = {}) {
+  ChildOptions o;
+  for (const QString& arg : args) o.args.push_back(arg.toStdString());
+  o.workingDir = workingDir.toStdString();
+  return RunChild(o);
 }
 
 QString Assets() { return QString::fromUtf8(KANSU_SOURCE_DIR "/assets"); }
@@ -56,7 +49,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(RenderCliTest, FirstQuadraticFrameTraceAndState) {
-  const Result r = Render({"--assets", Assets(), "-e", "menu D1", "--trace", "--state"});
+  const ChildResult r = Render({"--assets", Assets(), "-e", "menu D1", "--trace", "--state"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_GE(lines.size(), 6u);
@@ -68,7 +61,7 @@ TEST(RenderCliTest, FirstQuadraticFrameTraceAndState) {
 }
 
 TEST(RenderCliTest, TraceHasOneDrawLinePerRedraw) {
-  const Result r = Render({"--assets", Assets(), "-e", "move 5 6; click 2; up 1 1; move -7 8", "--trace"});
+  const ChildResult r = Render({"--assets", Assets(), "-e", "move 5 6; click 2; up 1 1; move -7 8", "--trace"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // No view yet: each redraw only sets the font size.
   EXPECT_EQ(Lines(r.out),
@@ -97,7 +90,7 @@ TEST(RenderCliTest, StateAfterCommandsClicksAndReleases) {
   };
   for (const StateCase& c : cases) {
     SCOPED_TRACE(c.script);
-    const Result r = Render({"--assets", Assets(), "-e", c.script, "--state"});
+    const ChildResult r = Render({"--assets", Assets(), "-e", c.script, "--state"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, std::string(c.state) + "\n");
   }
@@ -106,7 +99,7 @@ TEST(RenderCliTest, StateAfterCommandsClicksAndReleases) {
 TEST(RenderCliTest, WritesTheFinalSurfaceAsPng) {
   QTemporaryDir dir;
   const QString png = dir.filePath("d1.png");
-  const Result r = Render({"--assets", Assets(), "-e", "menu D1; move 365 10", "--png", png});
+  const ChildResult r = Render({"--assets", Assets(), "-e", "menu D1; move 365 10", "--png", png});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.empty());
   QImage image(png);
@@ -138,7 +131,7 @@ TEST(RenderCliTest, BadScriptGetsOneErrorLineExitTwoAndNoFile) {
        "-2147483648..2147483647\n"},
   };
   for (const Case& c : cases) {
-    const Result r = Render(QStringList{"--assets", Assets(), "--png", png, "--state", "--trace"} + c.args);
+    const ChildResult r = Render(QStringList{"--assets", Assets(), "--png", png, "--state", "--trace"} + c.args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, c.error);
     EXPECT_TRUE(r.out.empty()) << "nothing runs before the whole script is checked";
@@ -155,7 +148,7 @@ TEST(RenderCliTest, BadArgumentsExitTwo) {
       {"--script", "no/such/script.txt"},
   };
   for (const QStringList& args : cases) {
-    const Result r = Render(QStringList{"--assets", Assets()} + args);
+    const ChildResult r = Render(QStringList{"--assets", Assets()} + args);
     EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(r.err.empty());
   }
@@ -163,22 +156,18 @@ TEST(RenderCliTest, BadArgumentsExitTwo) {
 
 TEST(RenderCliTest, ReadsThePictureFromTheCurrentDirectoryByDefault) {
   QTemporaryDir empty;
-  const Result missing = Render({"-e", "menu S2", "--state"}, empty.path());
+  const ChildResult missing = Render({"-e", "menu S2", "--state"}, empty.path());
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_EQ(missing.err.substr(missing.err.find("kansu-render: ")),
             "kansu-render: ファイル " + QDir(empty.path()).filePath("Pai16.bmp").toStdString() +
                 " は開けません。 No such file or directory \n");
   EXPECT_TRUE(missing.out.empty());
 
-  const Result found = Render({"-e", "menu S2", "--state"}, Assets());
+  const ChildResult found = Render({"-e", "menu S2", "--state"}, Assets());
   EXPECT_EQ(found.exitCode, 0) << found.err;
 }
 
 // ---- Outputs that fail ----
-
-using kansu::testing::ChildOptions;
-using kansu::testing::ChildResult;
-using kansu::testing::RunChild;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

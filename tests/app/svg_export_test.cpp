@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -17,23 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/child_process.h"
+
 namespace {
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using kansu::testing::ChildResult;
 
-ProcessResult Start(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-  ProcessResult r;
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput().toStdString();
-  r.err = p.readAllStandardError().toStdString();
-  return r;
+// `program` (a full path) with these arguments.
+ChildResult Start(const QString& program, const QStringList& args) {
+  kansu::testing::ChildOptions o;
+  for (const QString& arg : args) o.args.push_back(arg.toStdString());
+  return kansu::testing::RunChild(o, program.toStdString());
 }
 
 QString Tool(const char* name) {
@@ -119,10 +112,10 @@ TEST(SvgExport, ValidAndOneElementPerVisibleCallOfTheLastRedraw) {
   for (const char* script : kScripts) {
     SCOPED_TRACE(script);
     const QString svg = dir.filePath("out.svg");
-    const ProcessResult r = Start(QString::fromUtf8(KANSU_RENDER_PATH),
+    const ChildResult r = Start(QString::fromUtf8(KANSU_RENDER_PATH),
                         {"--assets", Assets(), "-e", script, "--trace", "--svg", svg});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const ProcessResult lint = Start(xmllint, {"--noout", svg});
+    const ChildResult lint = Start(xmllint, {"--noout", svg});
     EXPECT_EQ(lint.exitCode, 0) << lint.err;
 
     QFile file(svg);
@@ -198,17 +191,17 @@ bool LooksAlike(const Difference& d) { return d.meanChannel < 1.0 && d.missFract
 // The SVG of a script, rendered at 1x by rsvg-convert.
 QImage RenderedSvg(const QString& dir, const char* script) {
   const QString svg = dir + "/out.svg", rendered = dir + "/rendered.png";
-  const ProcessResult r = Start(QString::fromUtf8(KANSU_RENDER_PATH),
+  const ChildResult r = Start(QString::fromUtf8(KANSU_RENDER_PATH),
                                 {"--assets", Assets(), "-e", script, "--svg", svg});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  const ProcessResult convert = Start(Tool("rsvg-convert"), {svg, "-o", rendered});
+  const ChildResult convert = Start(Tool("rsvg-convert"), {svg, "-o", rendered});
   EXPECT_EQ(convert.exitCode, 0) << convert.err;
   return QImage(rendered).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage Png(const QString& dir, const char* script) {
   const QString png = dir + "/out.png";
-  const ProcessResult r =
+  const ChildResult r =
       Start(QString::fromUtf8(KANSU_RENDER_PATH), {"--assets", Assets(), "-e", script, "--png", png});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return QImage(png).convertToFormat(QImage::Format_RGB32);
