@@ -4,13 +4,13 @@
 #include <climits>
 
 #include "canvas/glyph_atlas.h"
+#include "canvas/utf8.h"
 
 namespace kansu::raster {
 
 namespace {
 
 constexpr int kMaxPixelSize = 1000;
-constexpr char32_t kReplacement = 0xFFFD;
 
 // The box drawn for a character the atlas does not hold: columns 1..14, rows 1..15.
 constexpr AtlasGlyph kMissingGlyph = {
@@ -26,38 +26,7 @@ constexpr std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return n >= 0 ?
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char b = byte(i);
-    int length = 0;
-    char32_t c = 0, min = 0;
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      length = 2, c = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      length = 3, c = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      length = 4, c = b & 0x07, min = 0x10000;
-    }
-    bool ok = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
-    for (int k = 1; ok && k < length; ++k) {
-      const unsigned char cont = byte(i + static_cast<std::size_t>(k));
-      ok = (cont & 0xC0) == 0x80;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    ok = ok && c >= min && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-    if (ok) {
-      out.push_back(c);
-      i += static_cast<std::size_t>(length);
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-    }
-  }
+  for (std::size_t i = 0; i < utf8.size();) out.push_back(NextChar(utf8, i));
   return out;
 }
 
@@ -75,27 +44,26 @@ const GlyphRun& TextRenderer::Render(std::string_view utf8, int pixelSize) {
 }
 
 void TextRenderer::Layout16(std::string_view utf8) {
-  chars_ = DecodeUtf8(utf8);
   run16_.height = kAtlasCellHeight;
   run16_.ascent = kAtlasAscent;
   run16_.ink.clear();
 
   // The cell's width saturates at INT_MAX; glyphs whose origin lies beyond it are left out (a
   // text of over a hundred million characters).
+  glyphs_.clear();
   std::int64_t width = 0;
-  std::size_t count = 0;
-  for (; count < chars_.size() && width < INT_MAX; ++count) {
-    const AtlasGlyph* glyph = FindGlyph(chars_[count]);
-    width += (glyph ? glyph : &kMissingGlyph)->advance;
+  for (std::size_t i = 0; i < utf8.size() && width < INT_MAX;) {
+    const AtlasGlyph* glyph = FindGlyph(NextChar(utf8, i));
+    if (!glyph) glyph = &kMissingGlyph;
+    glyphs_.push_back(glyph);
+    width += glyph->advance;
   }
   run16_.width = static_cast<int>(std::min<std::int64_t>(width, INT_MAX));
 
   for (int row = 0; row < kAtlasCellHeight; ++row) {
     rowInk_.clear();
     std::int64_t origin = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      const AtlasGlyph* glyph = FindGlyph(chars_[k]);
-      if (!glyph) glyph = &kMissingGlyph;
+    for (const AtlasGlyph* glyph : glyphs_) {
       std::uint32_t bits = glyph->rows[static_cast<std::size_t>(row)];
       // Each run of set bits, cut to the cell of the whole text.
       int bit = 0;

@@ -7,6 +7,8 @@
 
 namespace kansu::raster {
 
+struct AtlasGlyph;
+
 // A text laid out for the surface, as the black pixels of its cell.
 //
 // The cell is `width` (the text's advance) by `height` (the face's ascent plus descent) pixels,
@@ -24,9 +26,8 @@ struct GlyphRun {
   std::vector<Ink> ink;
 };
 
-// The characters of a UTF-8 text. Every byte that does not begin a well-formed sequence (a
-// stray continuation byte, a truncated, overlong or surrogate sequence, a value above U+10FFFF)
-// gives one U+FFFD, and decoding goes on with the next byte.
+// The characters of a UTF-8 text, as kansu::NextChar (canvas/utf8.h) reads them: every byte
+// that does not begin a well-formed sequence gives one U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
 
 // The text face of the drawing surface, from the glyph atlas (glyph_atlas.h): IPAGothic, the
@@ -58,7 +59,7 @@ class TextRenderer {
 
   GlyphRun run16_;
   GlyphRun scaled_;
-  std::u32string chars_;
+  std::vector<const AtlasGlyph*> glyphs_;  // of the text being laid out, each looked up once
   std::vector<GlyphRun::Ink> rowInk_;
 };
 
