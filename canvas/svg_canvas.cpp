@@ -8,6 +8,7 @@
 
 #include "canvas/pixel.h"
 #include "canvas/png_encoder.h"
+#include "canvas/utf8.h"
 
 namespace kansu {
 
@@ -35,33 +36,6 @@ std::string Num(double v) {
 }
 
 std::string Num(std::int64_t v) { return std::to_string(v); }
-
-// One UTF-8 character from `s` at `i` (advanced past it); malformed bytes give U+FFFD.
-char32_t NextChar(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int more;
-  char32_t c;
-  if ((b0 & 0xE0) == 0xC0) {
-    more = 1;
-    c = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    more = 2;
-    c = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    more = 3;
-    c = b0 & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int k = 0; k < more; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kMin[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-  return c;
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
