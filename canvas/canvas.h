@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "canvas/color.h"
@@ -54,5 +57,33 @@ class Canvas {
   // brush colour, in black.
   virtual void TextOut(int x, int y, std::string_view utf8) = 0;
 };
+
+// What a CopyRect onto a surface of width x height pixels copies: the overlap of the two
+// rectangles' sizes, taken from their top-left corners, clipped to the source picture and to the
+// surface; nothing when that is empty. Any int rectangles are allowed (the sums are formed in
+// 64 bits); the area found lies inside both pictures.
+struct CopyArea {
+  int sourceLeft;
+  int sourceTop;
+  int left;  // on the surface
+  int top;
+  int width;
+  int height;
+};
+
+inline std::optional<CopyArea> ClipCopy(const Rect& to, const PixelBuffer& source, const Rect& from, int width,
+                                        int height) {
+  const std::int64_t w = std::min(std::int64_t{to.right} - to.left, std::int64_t{from.right} - from.left);
+  const std::int64_t h = std::min(std::int64_t{to.bottom} - to.top, std::int64_t{from.bottom} - from.top);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  // Offsets i (columns) and j (rows) inside the copy, the source picture and the surface.
+  const std::int64_t i0 = std::max({std::int64_t{0}, -std::int64_t{from.left}, -std::int64_t{to.left}});
+  const std::int64_t i1 = std::min({w, source.Width() - std::int64_t{from.left}, width - std::int64_t{to.left}});
+  const std::int64_t j0 = std::max({std::int64_t{0}, -std::int64_t{from.top}, -std::int64_t{to.top}});
+  const std::int64_t j1 = std::min({h, source.Height() - std::int64_t{from.top}, height - std::int64_t{to.top}});
+  if (i0 >= i1 || j0 >= j1) return std::nullopt;
+  return CopyArea{static_cast<int>(from.left + i0), static_cast<int>(from.top + j0), static_cast<int>(to.left + i0),
+                  static_cast<int>(to.top + j0),    static_cast<int>(i1 - i0),     static_cast<int>(j1 - j0)};
+}
 
 }  // namespace kansu

@@ -330,25 +330,13 @@ void RasterCanvas::SetPixel(int x, int y, Color c) {
 }
 
 void RasterCanvas::CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) {
-  // The overlap of the two sizes, anchored at both top-left corners.
-  const std::int64_t w = std::min(static_cast<std::int64_t>(to.right) - to.left,
-                                  static_cast<std::int64_t>(from.right) - from.left);
-  const std::int64_t h = std::min(static_cast<std::int64_t>(to.bottom) - to.top,
-                                  static_cast<std::int64_t>(from.bottom) - from.top);
-  if (w <= 0 || h <= 0) return;
-  // Offsets i (columns) and j (rows) inside the copy, the source picture and this surface.
-  const std::int64_t i0 = std::max({std::int64_t{0}, -static_cast<std::int64_t>(from.left), -static_cast<std::int64_t>(to.left)});
-  const std::int64_t i1 = std::min({w, source.Width() - static_cast<std::int64_t>(from.left),
-                                    width_ - static_cast<std::int64_t>(to.left)});
-  const std::int64_t j0 = std::max({std::int64_t{0}, -static_cast<std::int64_t>(from.top), -static_cast<std::int64_t>(to.top)});
-  const std::int64_t j1 = std::min({h, source.Height() - static_cast<std::int64_t>(from.top),
-                                    height_ - static_cast<std::int64_t>(to.top)});
-  if (i0 >= i1 || j0 >= j1) return;
+  const std::optional<CopyArea> area = ClipCopy(to, source, from, width_, height_);
+  if (!area) return;
   std::uint32_t* bits = Bits();
-  const auto count = static_cast<std::size_t>(i1 - i0);
-  for (std::int64_t j = j0; j < j1; ++j) {
-    const Color* src = source.Row(static_cast<int>(from.top + j)) + (from.left + i0);
-    std::uint32_t* dst = bits + (to.top + j) * stride_ + (to.left + i0);
+  const auto count = static_cast<std::size_t>(area->width);
+  for (int j = 0; j < area->height; ++j) {
+    const Color* src = source.Row(area->sourceTop + j) + area->sourceLeft;
+    std::uint32_t* dst = bits + (area->top + j) * stride_ + area->left;
     for (std::size_t i = 0; i < count; ++i) dst[i] = Pack(src[i]);
   }
 }

@@ -182,21 +182,12 @@ void SvgCanvas::SetPixel(int x, int y, Color c) {
 }
 
 void SvgCanvas::CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) {
-  // The same pixels as the raster surface copies: the overlap of the two sizes from both
-  // top-left corners, clipped to the source picture and to this surface.
-  const std::int64_t w = std::min(std::int64_t{to.right} - to.left, std::int64_t{from.right} - from.left);
-  const std::int64_t h = std::min(std::int64_t{to.bottom} - to.top, std::int64_t{from.bottom} - from.top);
-  if (w <= 0 || h <= 0) return;
-  const std::int64_t i0 = std::max({std::int64_t{0}, -std::int64_t{from.left}, -std::int64_t{to.left}});
-  const std::int64_t i1 = std::min({w, source.Width() - std::int64_t{from.left}, width_ - std::int64_t{to.left}});
-  const std::int64_t j0 = std::max({std::int64_t{0}, -std::int64_t{from.top}, -std::int64_t{to.top}});
-  const std::int64_t j1 = std::min({h, source.Height() - std::int64_t{from.top}, height_ - std::int64_t{to.top}});
-  if (i0 >= i1 || j0 >= j1) return;
-  const std::string png =
-      EncodePng(source, static_cast<int>(from.left + i0), static_cast<int>(from.top + j0),
-                static_cast<int>(i1 - i0), static_cast<int>(j1 - j0));
-  Add("<image x=\"" + Num(to.left + i0) + "\" y=\"" + Num(to.top + j0) + "\" width=\"" +
-      Num(i1 - i0) + "\" height=\"" + Num(j1 - j0) +
+  // The same pixels as the raster surface copies.
+  const std::optional<CopyArea> area = ClipCopy(to, source, from, width_, height_);
+  if (!area) return;
+  const std::string png = EncodePng(source, area->sourceLeft, area->sourceTop, area->width, area->height);
+  Add("<image x=\"" + Num(std::int64_t{area->left}) + "\" y=\"" + Num(std::int64_t{area->top}) + "\" width=\"" +
+      Num(std::int64_t{area->width}) + "\" height=\"" + Num(std::int64_t{area->height}) +
       "\" preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\""
       " style=\"image-rendering:pixelated\" xlink:href=\"data:image/png;base64," +
       Base64(png) + "\"/>");
