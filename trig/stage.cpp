@@ -1,6 +1,6 @@
 #include "trig/stage.h"
 
-#include <cmath>
+#include <array>
 
 #include "canvas/color.h"
 #include "canvas/extended.h"
@@ -27,6 +27,29 @@ void Line(Canvas& canvas, int x1, int y1, int x2, int y2) {
   canvas.LineTo(x2, y2);
 }
 
+// The coordinates of the stage that do not depend on the pointer, evaluated once: the square
+// roots of the arc cost far more than a redraw's other arithmetic in the software extended type.
+struct FixedGeometry {
+  std::array<int, 4> tickX;  // the ticks at k pi/2, k = 1..4
+  std::array<int, 81> arcY;  // the dimension arc's row at columns 100..180
+};
+
+const FixedGeometry& Fixed() {
+  static const FixedGeometry geometry = [] {
+    FixedGeometry g{};
+    // Ticks at k pi/2. They truncate: 325.66 gives 325 and 576.99 gives 576.
+    for (int k = 1; k <= 4; ++k) g.tickX[k - 1] = ToPixel(Extended(k) * Extended(kPiLength) * 0.5 + 200);
+    // The dimension arc: the lower part of the circle of radius 80 about (140, 231), from
+    // (100, 300) through (140, 311) to (180, 300). The radicand stays at or above 4800.
+    for (int x = 100; x <= 180; ++x) {
+      const int d = x - 140;
+      g.arcY[x - 100] = ToPixel(ExtendedSqrt(Extended(6400 - d * d)) + 231);
+    }
+    return g;
+  }();
+  return geometry;
+}
+
 }  // namespace
 
 double DrawStage(Canvas& canvas, const PixelBuffer& piGlyph, int X, int Y) {
@@ -42,19 +65,9 @@ double DrawStage(Canvas& canvas, const PixelBuffer& piGlyph, int X, int Y) {
 
   const double theta = Theta(X, Y);
 
-  // Ticks at k pi/2. They truncate: 325.66 gives 325 and 576.99 gives 576.
-  for (int k = 1; k <= 4; ++k) {
-    const int x = ToPixel(Extended(k) * Extended(kPiLength) * 0.5 + 200);
-    Line(canvas, x, 295, x, 306);
-  }
-
-  // The dimension arc: the lower part of the circle of radius 80 about (140, 231), from
-  // (100, 300) through (140, 311) to (180, 300). The radicand stays at or above 4800.
-  for (int x = 100; x <= 180; ++x) {
-    const int d = x - 140;
-    canvas.SetPixel(x, ToPixel(ExtendedSqrt(Extended(6400 - d * d)) + 231),
-                    colors::Black);
-  }
+  const FixedGeometry& fixed = Fixed();
+  for (const int x : fixed.tickX) Line(canvas, x, 295, x, 306);  // the ticks at k pi/2
+  for (int x = 100; x <= 180; ++x) canvas.SetPixel(x, fixed.arcY[x - 100], colors::Black);  // the arc
 
   // The texts sit on opaque white cells (the brush), drawn after the ticks they may overlap.
   canvas.TextOut(135, 312, kOne);   // the radius is one unit long
