@@ -4,7 +4,6 @@
 #include <mpfr.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/extended.h"
+#include "extended_test_support.h"
 
 namespace kansu {
 namespace {
@@ -21,19 +21,12 @@ using Function = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 // The extended type's value as an x87 long double and back (both exact), so the same checks run
 // whichever type the build computes with.
 [[maybe_unused]] long double Wide(long double v) { return v; }
-[[maybe_unused]] long double Wide(const SoftExtended& v) {
-  if (v.IsZero()) return v.Negative() ? -0.0L : 0.0L;
-  const long double m = std::ldexp(static_cast<long double>(v.Significand()), v.Exponent() - 63);
-  return v.Negative() ? -m : m;
-}
+[[maybe_unused]] long double Wide(const SoftExtended& v) { return testing::Hardware(v); }
 Extended Narrow(long double v) {
 #if KANSU_NATIVE_EXTENDED
   return v;
 #else
-  if (v == 0) return Extended(0);
-  const int e = std::ilogb(v);
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(std::fabs(v), 63 - e));
-  return SoftExtended::FromParts(v < 0, e, significand);
+  return testing::Soft(v);
 #endif
 }
 
@@ -119,8 +112,7 @@ TEST(ExtendedMathTest, SquareRootIsCorrectlyRounded) {
   std::mt19937_64 random(8);
   for (int i = 0; i < 100000; ++i) {
     const long double x = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), static_cast<int>(random() % 200) - 100 - 63);
-    const SoftExtended s = Sqrt(SoftExtended::FromParts(false, static_cast<std::int32_t>(std::ilogb(x)), static_cast<std::uint64_t>(std::ldexp(x, 63 - std::ilogb(x)))));
-    ASSERT_EQ(std::ldexp(static_cast<long double>(s.Significand()), s.Exponent() - 63), std::sqrt(x)) << static_cast<double>(x);
+    ASSERT_EQ(testing::Hardware(Sqrt(testing::Soft(x))), std::sqrt(x)) << static_cast<double>(x);
   }
 }
 

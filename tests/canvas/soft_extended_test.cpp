@@ -8,37 +8,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "canvas/pixel.h"
+#include "extended_test_support.h"
 
 namespace kansu {
 namespace {
 
 static_assert(LDBL_MANT_DIG == 64, "these tests compare with the x87 format");
 
-// The hardware value with the same sign, exponent and significand (finite, normal values).
-long double Hardware(const SoftExtended& v) {
-  if (v.IsNaN()) return std::numeric_limits<long double>::quiet_NaN();
-  if (v.IsInf()) return v.Negative() ? -HUGE_VALL : HUGE_VALL;
-  if (v.IsZero()) return v.Negative() ? -0.0L : 0.0L;
-  return std::ldexp(static_cast<long double>(v.Significand()), v.Exponent() - 63) * (v.Negative() ? -1 : 1);
-}
-
-// The soft value of a hardware value (exact: split the significand and the exponent).
-SoftExtended Soft(long double v) {
-  if (std::isnan(v)) return SoftExtended::NaN();
-  if (std::isinf(v)) return SoftExtended::Infinity(v < 0);
-  if (v == 0) return std::signbit(v) ? -SoftExtended(0) : SoftExtended(0);
-  int e = 0;
-  const long double m = std::frexp(std::fabs(v), &e);  // [0.5, 1)
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(m, 64));
-  return SoftExtended::FromParts(v < 0, e - 1, significand);
-}
+using testing::Hardware;
+using testing::Soft;
 
 std::string Show(long double v) {
   char buf[64];
