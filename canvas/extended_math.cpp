@@ -4,16 +4,18 @@
 
 #include "canvas/extended.h"
 
-#if KANSU_NATIVE_EXTENDED
-
-// libquadmath's binary128 functions, declared here rather than through <quadmath.h>, which lies in
-// GCC's private include folder where clang does not look.
+// libquadmath's binary128 functions (for both types on x86), declared here rather than through
+// <quadmath.h>, which lies in GCC's private include folder where clang does not look.
+#if LDBL_MANT_DIG != 113 && defined(__SIZEOF_FLOAT128__)
 extern "C" {
 __float128 sinq(__float128);
 __float128 cosq(__float128);
 __float128 tanq(__float128);
 __float128 atanq(__float128);
 }
+#endif
+
+#if KANSU_NATIVE_EXTENDED
 
 namespace kansu {
 
@@ -42,12 +44,6 @@ using Binary128 = long double;
 #define KANSU_ATAN128 atanl
 #elif defined(__SIZEOF_FLOAT128__)
 using Binary128 = __float128;
-extern "C" {
-__float128 sinq(__float128);
-__float128 cosq(__float128);
-__float128 tanq(__float128);
-__float128 atanq(__float128);
-}
 #define KANSU_SIN128 sinq
 #define KANSU_COS128 cosq
 #define KANSU_TAN128 tanq
