@@ -1,7 +1,9 @@
 #include "canvas/png_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace kansu {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "canvas/pixel.h"
 #include "canvas/png_encoder.h"
