@@ -1,30 +1,19 @@
 #include "app/window/pi_picture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QString>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace kansu {
 
 namespace {
 
-// The picture's file is read whole into memory. Nothing anyone would call a picture of pi comes
-// near this size; the limit only keeps a device file or a giant file from eating the memory.
-constexpr qsizetype kMaxFileBytes = 16 * 1024 * 1024;
 // The decoded picture may not take more than this; a compressed bitmap that claims a huge size is
 // refused at once instead of being allocated.
 constexpr std::int64_t kMaxDecodedBytes = 64 * 1024 * 1024;
@@ -90,68 +79,17 @@ std::optional<BmpLayout> PlausibleLayout(const QByteArray& data) {
   return b;
 }
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-[[noreturn]] void ThrowCannotOpen(const QString& path, int error) {
-  throw StartupError(
-      ("ファイル " + path + " は開けません。 " + SystemReason(error) + " ").toStdString());
-}
-
-// Reads the whole file. Opened without blocking, so a FIFO in the file's place cannot hang the
-// start-up; a directory fails with the system's "is a directory".
-QByteArray ReadFile(const QString& path, bool& tooLarge) {
-  tooLarge = false;
-  const QByteArray native = QFile::encodeName(path);
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) ThrowCannotOpen(path, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ThrowCannotOpen(path, errno);
-  if (S_ISDIR(st.st_mode)) ThrowCannotOpen(path, EISDIR);
-
-  // A regular file says its size: one too large is refused unread. Anything else (a device, a
-  // FIFO) is read up to the limit.
-  if (S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes) {
-    tooLarge = true;
-    return {};
-  }
-  QByteArray data;
-  data.resize(S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) + 1 : 64 * 1024);
-  qsizetype used = 0;
-  for (;;) {
-    if (used == data.size()) {
-      if (used > kMaxFileBytes) {
-        tooLarge = true;
-        return {};
-      }
-      data.resize(std::min<qsizetype>(used * 2, kMaxFileBytes + 1));
-    }
-    const ssize_t n = ::read(fd, data.data() + used, static_cast<std::size_t>(data.size() - used));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowCannotOpen(path, errno);
-    }
-    used += n;
-  }
-  data.truncate(used);
-  return data;
-}
-
 }  // namespace
 
 PixelBuffer LoadPiPicture(const std::string& directory) {
-  const QDir dir(directory.empty() ? QDir::currentPath() : QString::fromStdString(directory));
-  const QString path = QDir::cleanPath(dir.absoluteFilePath(QString::fromLatin1(kPiPictureName)));
-
-  const std::string invalid = "ビットマップイメージが不正です.";
-  bool tooLarge = false;
-  const QByteArray data = ReadFile(path, tooLarge);
-  const std::optional<BmpLayout> layout = tooLarge ? std::nullopt : PlausibleLayout(data);
+  const std::string path = PiPicturePath(directory);
+  const std::optional<std::vector<std::uint8_t>> file = ReadPiPictureFile(path);
+  const QByteArray data =
+      file ? QByteArray::fromRawData(reinterpret_cast<const char*>(file->data()),
+                                     static_cast<qsizetype>(file->size()))
+           : QByteArray();
+  const std::string invalid = kInvalidBitmapText;
+  const std::optional<BmpLayout> layout = file ? PlausibleLayout(data) : std::nullopt;
   if (!layout) throw StartupError(invalid);
 
   QBuffer buffer;

@@ -1,19 +1,11 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "app/pi_picture_file.h"
 #include "canvas/pixel_buffer.h"
 
 namespace kansu {
-
-// A failure of start-up, carrying the text the error box shows.
-class StartupError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char* kPiPictureName = "Pai16.bmp";
 
 // Reads the picture of the letter pi, "Pai16.bmp" in `directory` (relative to the current
 // directory; empty means the current directory), and draws it unscaled at (0, 0) onto a white

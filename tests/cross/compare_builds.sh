@@ -43,6 +43,38 @@ else
   status=1
 fi
 
+# Folders whose picture of pi cannot be read, named from another current folder (tests/) as a
+# relative, a dotted and an absolute path: the same message and exit status from both builds (the
+# path as shown, the system's reason, the invalid-bitmap text), and none waits on a FIFO.
+pictures="$work/pictures"
+mkdir -p "$pictures"/{directory/Pai16.bmp,fifo,empty,cut,large}
+mkfifo "$pictures/fifo/Pai16.bmp"
+: >"$pictures/empty/Pai16.bmp"
+head -c 100 assets/Pai16.bmp >"$pictures/cut/Pai16.bmp"
+head -c 17000000 /dev/zero >"$pictures/large/Pai16.bmp"
+folders=("$pictures/missing" "$pictures/directory" "$pictures/directory/Pai16.bmp/.."
+  "$pictures/fifo" "$pictures/empty" "$pictures/cut" "$pictures/large" "../assets/../tests/./" "")
+export -f run
+same=0
+for folder in "${folders[@]}"; do
+  for side in reference other; do
+    build="$reference"
+    [ "$side" = other ] && build="$other"
+    code=0
+    timeout 60 bash -c 'cd tests && run "$@"' - "$(cd "$build" && pwd)" kansu-render \
+      --assets "$folder" -e 'menu S2' --state >"$work/$side.out" 2>&1 || code=$?
+    echo "exit status $code" >>"$work/$side.out"
+  done
+  if cmp -s "$work/reference.out" "$work/other.out" && ! grep -q '^exit status 124$' "$work/reference.out"; then
+    same=$((same + 1))
+  else
+    status=1
+    echo "compare_builds: pictures in '$folder': the outputs differ:" >&2
+    diff "$work/reference.out" "$work/other.out" | head -10 >&2 || true
+  fi
+done
+echo "compare_builds: unreadable pictures: ${same} of ${#folders[@]} folders give the same message"
+
 python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
 same=0
 shown=0
