@@ -91,4 +91,15 @@ class FormLogic {
   bool hint_ = false;
 };
 
+// The nine menu commands in the menus' order, by the names of their items.
+struct MenuCommand {
+  std::string_view name;
+  void (FormLogic::*handler)();
+};
+inline constexpr MenuCommand kMenuCommands[] = {
+    {"D1", &FormLogic::D1Click}, {"U1", &FormLogic::U1Click}, {"D2", &FormLogic::D2Click},
+    {"U2", &FormLogic::U2Click}, {"D3", &FormLogic::D3Click}, {"U3", &FormLogic::U3Click},
+    {"S2", &FormLogic::S2Click}, {"C1", &FormLogic::C1Click}, {"T1", &FormLogic::T1Click},
+};
+
 }  // namespace kansu

@@ -42,17 +42,6 @@ class ScanHost final : public FormHost {
   PixelBuffer picture_{16, 16};
 };
 
-struct View {
-  const char* name;
-  void (FormLogic::*command)();
-};
-
-constexpr View kViews[] = {
-    {"D1", &FormLogic::D1Click}, {"U1", &FormLogic::U1Click}, {"D2", &FormLogic::D2Click},
-    {"U2", &FormLogic::U2Click}, {"D3", &FormLogic::D3Click}, {"U3", &FormLogic::U3Click},
-    {"S2", &FormLogic::S2Click}, {"C1", &FormLogic::C1Click}, {"T1", &FormLogic::T1Click},
-};
-
 [[noreturn]] void Usage(const char* message) {
   std::fprintf(stderr, "kansu-scan: %s\n%s", message, kUsage);
   std::exit(2);
@@ -97,13 +86,14 @@ int main(int argc, char** argv) {
   }
 
   long long positions = 0;
-  for (const View& view : kViews) {
-    if (("," + views + ",").find(std::string(",") + view.name + ",") == std::string::npos) continue;
+  for (const MenuCommand& view : kMenuCommands) {
+    const std::string name(view.name);
+    if (("," + views + ",").find("," + name + ",") == std::string::npos) continue;
     for (int choice = 0; choice < 3; ++choice) {
       ScanHost host;
       FormLogic form(host);
       form.Start();
-      (form.*view.command)();
+      (form.*view.handler)();
       form.CheckChoice(choice);
       // 64-bit counters: a range may end at INT_MAX.
       for (std::int64_t y = firstRow; y <= lastRow; y += step) {
@@ -113,12 +103,12 @@ int main(int argc, char** argv) {
           form.Image1MouseMove(static_cast<int>(x), static_cast<int>(y));
           const std::uint64_t digest = host.Surface().Digest();
           if (detail) {
-            std::printf("%s %d %" PRId64 " %" PRId64 " %016" PRIx64 "\n", view.name, choice + 1, x, y, digest);
+            std::printf("%s %d %" PRId64 " %" PRId64 " %016" PRIx64 "\n", name.c_str(), choice + 1, x, y, digest);
           }
           row = (row ^ digest) * 0x100000001b3ULL + static_cast<std::uint64_t>(x);
           ++positions;
         }
-        if (!detail) std::printf("%s %d %" PRId64 " %016" PRIx64 "\n", view.name, choice + 1, y, row);
+        if (!detail) std::printf("%s %d %" PRId64 " %016" PRIx64 "\n", name.c_str(), choice + 1, y, row);
       }
     }
   }

@@ -1,23 +1,6 @@
 #include "tools/script_runner.h"
 
-#include <string_view>
-
 namespace kansu {
-
-namespace {
-
-struct MenuCommand {
-  std::string_view name;
-  void (FormLogic::*handler)();
-};
-
-constexpr MenuCommand kMenuCommands[] = {
-    {"D1", &FormLogic::D1Click}, {"U1", &FormLogic::U1Click}, {"D2", &FormLogic::D2Click},
-    {"U2", &FormLogic::U2Click}, {"D3", &FormLogic::D3Click}, {"U3", &FormLogic::U3Click},
-    {"S2", &FormLogic::S2Click}, {"C1", &FormLogic::C1Click}, {"T1", &FormLogic::T1Click},
-};
-
-}  // namespace
 
 bool RunScriptEvent(FormLogic& form, const ScriptEvent& event) {
   switch (event.kind) {

@@ -96,13 +96,8 @@ EMSCRIPTEN_KEEPALIVE int kansu_start() {
 // A menu command: 0 D1, 1 U1, 2 D2, 3 U2, 4 D3, 5 U3, 6 S2, 7 C1, 8 T1; others do nothing.
 EMSCRIPTEN_KEEPALIVE void kansu_menu(int command) {
   if (!page) return;
-  static constexpr void (FormLogic::*kCommands[])() = {
-      &FormLogic::D1Click, &FormLogic::U1Click, &FormLogic::D2Click,
-      &FormLogic::U2Click, &FormLogic::D3Click, &FormLogic::U3Click,
-      &FormLogic::S2Click, &FormLogic::C1Click, &FormLogic::T1Click,
-  };
-  if (command < 0 || command >= static_cast<int>(std::size(kCommands))) return;
-  RunGuarded([&] { (page->logic.*kCommands[command])(); });
+  if (command < 0 || command >= static_cast<int>(std::size(kMenuCommands))) return;
+  RunGuarded([&] { (page->logic.*kMenuCommands[command].handler)(); });
 }
 
 // The user checked choice button `index` (0..2).

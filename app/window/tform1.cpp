@@ -22,6 +22,9 @@
 #include <QShortcut>
 #include <QStandardPaths>
 
+#include <cstddef>
+#include <iterator>
+
 #include "app/draw_view.h"
 #include "app/window/pi_picture.h"
 #include "app/picture_name.h"
@@ -199,14 +202,13 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::AttachHandlers() {
-  const std::pair<QAction*, void (FormLogic::*)()> commands[] = {
-      {D1, &FormLogic::D1Click}, {U1, &FormLogic::U1Click}, {D2, &FormLogic::D2Click},
-      {U2, &FormLogic::U2Click}, {D3, &FormLogic::D3Click}, {U3, &FormLogic::U3Click},
-      {S2, &FormLogic::S2Click}, {C1, &FormLogic::C1Click}, {T1, &FormLogic::T1Click},
-  };
-  for (const auto& [action, handler] : commands) {
-    connect(action, &QAction::triggered, this,
-            [this, handler = handler] { RunGuarded(this, [&] { (logic_.*handler)(); }); });
+  // The menu items in the menus' order, as the commands are listed.
+  QAction* const items[] = {D1, U1, D2, U2, D3, U3, S2, C1, T1};
+  static_assert(std::size(items) == std::size(kMenuCommands));
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    connect(items[i], &QAction::triggered, this, [this, handler = kMenuCommands[i].handler] {
+      RunGuarded(this, [&] { (logic_.*handler)(); });
+    });
   }
 
   // A choice button's handler runs exactly when the check moves to it, from the user or from
