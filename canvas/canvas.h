@@ -58,6 +58,13 @@ class Canvas {
   virtual void TextOut(int x, int y, std::string_view utf8) = 0;
 };
 
+// The pixel size of text of `points` points on every surface: 96 dots per inch (12 points are 16
+// pixels), rounded down, at least 1 and at most kMaxTextPixelSize for any int.
+inline constexpr int kMaxTextPixelSize = 1000;
+inline int TextPixelSize(int points) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{points} * 4 / 3, 1, kMaxTextPixelSize));
+}
+
 // What a CopyRect onto a surface of width x height pixels copies: the overlap of the two
 // rectangles' sizes, taken from their top-left corners, clipped to the source picture and to the
 // surface; nothing when that is empty. Any int rectangles are allowed (the sums are formed in

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "canvas/canvas.h"
 #include "canvas/glyph_atlas.h"
 #include "canvas/utf8.h"
 
 namespace kansu::raster {
 
 namespace {
-
-constexpr int kMaxPixelSize = 1000;
 
 // The box drawn for a character the atlas does not hold: columns 1..14, rows 1..15.
 constexpr AtlasGlyph kMissingGlyph = {
@@ -30,14 +29,11 @@ std::u32string DecodeUtf8(std::string_view utf8) {
   return out;
 }
 
-int TextRenderer::PixelSizeForPoints(int points) {
-  const std::int64_t px = static_cast<std::int64_t>(points) * 4 / 3;
-  return static_cast<int>(std::clamp<std::int64_t>(px, 1, kMaxPixelSize));
-}
+int TextRenderer::PixelSizeForPoints(int points) { return TextPixelSize(points); }
 
 const GlyphRun& TextRenderer::Render(std::string_view utf8, int pixelSize) {
   Layout16(utf8);
-  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  pixelSize = std::clamp(pixelSize, 1, kMaxTextPixelSize);
   if (pixelSize == kAtlasPixelSize) return run16_;
   Scale(pixelSize);
   return scaled_;

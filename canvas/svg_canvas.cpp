@@ -201,11 +201,11 @@ long long SvgCanvas::TextAdvance(std::string_view utf8, int pixelSize) {
 }
 
 void SvgCanvas::TextOut(int x, int y, std::string_view utf8) {
-  // 96 dots per inch, as the raster surface: 12 points are 16 pixels; the fixed-pitch face's
-  // cell is 17 pixels high at 16 (ascent 14, descent 3), in proportion at other sizes.
-  const int px = std::clamp(static_cast<int>(std::int64_t{fontSize_} * 4 / 3), 1, 1000);
-  const std::int64_t ascent = (std::int64_t{px} * 14 + 8) / 16;
-  const std::int64_t height = (std::int64_t{px} * 17 + 8) / 16;
+  // The raster surface's size and cell: the fixed-pitch face's cell is 17 pixels high at 16
+  // (ascent 14, descent 3), in proportion at other sizes, rounded down.
+  const int px = TextPixelSize(fontSize_);
+  const std::int64_t ascent = std::int64_t{px} * 14 / 16;
+  const std::int64_t height = std::int64_t{px} * 17 / 16;
   const long long advance = TextAdvance(utf8, px);
   curX_ = SaturateToInt(std::int64_t{x} + advance);
   curY_ = y;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/png_encoder.h"
+#include "canvas/raster_text.h"
 
 namespace kansu {
 namespace {
@@ -163,6 +164,30 @@ TEST(SvgCanvas, TextIsItsCellAndTheFixedPitchFace) {
   EXPECT_NE(e[2].find(R"(width="56")"), std::string::npos);
   EXPECT_NE(e[2].find(">a&lt;&amp;&gt;\xEF\xBF\xBD\xEF\xBF\xBD</text>"), std::string::npos);
   EXPECT_TRUE(WellFormed(canvas.Document()));
+}
+
+// At any size the text's cell and baseline are the raster surface's, out to the ends of the int
+// range.
+TEST(SvgCanvas, TextCellsAreTheRasterSurfacesAtEverySize) {
+  for (const int points : {12, 9, 13, 24, 1, 0, INT_MIN, 10000, INT_MAX}) {
+    SCOPED_TRACE(points);
+    SvgCanvas canvas;
+    canvas.SetFontSize(points);
+    canvas.TextOut(0, 0, "最大値");
+    raster::TextRenderer renderer;
+    const raster::GlyphRun& run = renderer.Render("最大値", TextPixelSize(points));
+    const std::vector<std::string> e = Drawn(canvas);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NE(e[0].find("<rect x=\"0\" y=\"0\" width=\"" + std::to_string(run.width) +
+                        "\" height=\"" + std::to_string(run.height) + "\""),
+              std::string::npos)
+        << e[0];
+    EXPECT_NE(e[0].find("<text x=\"0\" y=\"" + std::to_string(run.ascent) + "\""), std::string::npos)
+        << e[0];
+    EXPECT_NE(e[0].find("font-size=\"" + std::to_string(TextPixelSize(points)) + "px\""),
+              std::string::npos)
+        << e[0];
+  }
 }
 
 TEST(SvgCanvas, TextAdvanceCountsHalfAndFullWidthCharacters) {
