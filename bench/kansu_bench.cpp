@@ -24,6 +24,7 @@
 
 #include "app/draw_view.h"
 #include "app/view_state.h"
+#include "app/window/surface_image.h"
 #include "canvas/color.h"
 #include "canvas/pixel_buffer.h"
 #include "canvas/raster_canvas.h"
@@ -130,10 +131,8 @@ void BM_Present(benchmark::State& state) {
   QImage backingStore(canvas.Width(), canvas.Height(), QImage::Format_RGB32);
   const double start = ThreadSeconds();
   for (auto _ : state) {
-    const QImage surface(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
-                         canvas.Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
     QPainter painter(&backingStore);
-    painter.drawImage(0, 0, surface);
+    painter.drawImage(0, 0, SurfaceQImage(canvas));
     painter.end();
     benchmark::DoNotOptimize(backingStore.constBits());
     benchmark::ClobberMemory();

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "app/window/pi_picture.h"
+#include "app/window/surface_image.h"
 #include "canvas/raster_canvas.h"
 #include "tools/render_cli.h"
 
@@ -41,10 +41,7 @@ class QtRenderPlatform final : public RenderPlatform {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    // A QImage over the surface's own buffer (no copy), which has the layout of Format_RGB32.
-    const QImage image(reinterpret_cast<const uchar*>(surface.Pixels()), surface.Width(), surface.Height(),
-                       surface.Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
-    if (!writer.write(image))
+    if (!writer.write(SurfaceQImage(surface)))
       throw std::runtime_error("cannot encode the picture as PNG: " +
                                writer.errorString().toStdString());
     return bytes.toStdString();

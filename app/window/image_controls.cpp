@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/window/surface_image.h"
+
 namespace kansu {
 
 namespace {
@@ -120,10 +122,7 @@ void TImage1::paintEvent(QPaintEvent* event) {
 }
 
 QImage TImage1::SurfaceView() const {
-  // A QImage over the surface's own buffer (no copy), which has the layout of Format_RGB32.
-  return QImage(reinterpret_cast<const uchar*>(surface_->Pixels()), surface_->Width(),
-                surface_->Height(), surface_->Stride() * static_cast<qsizetype>(sizeof(std::uint32_t)),
-                QImage::Format_RGB32);
+  return SurfaceQImage(*surface_);
 }
 
 void TImage1::DeviceImage(QImage& out, int i0, int j0, int w, int h, double ratio) const {

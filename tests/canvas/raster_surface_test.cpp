@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/surface_image.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/raster_text.h"
 #include "raster_test_support.h"
@@ -286,10 +287,7 @@ TEST(RasterSurface, WholeSurfaceFillIsSeenByEveryLaterCall) {
 TEST(RasterSurface, AQImageOverThePixelsShowsThePictureWithoutACopy) {
   RasterCanvas canvas(37, 23);
   const std::uint32_t* const pixels = canvas.Pixels();
-  const auto view = [&] {
-    return QImage(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
-                  canvas.Stride() * 4, QImage::Format_RGB32);
-  };
+  const auto view = [&] { return SurfaceQImage(canvas); };
   canvas.SetBrushColor(colors::Navy);
   canvas.FillRect({0, 0, 37, 23});  // deferred
   canvas.SetPixel(5, 6, colors::Red);
