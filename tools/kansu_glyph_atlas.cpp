@@ -14,7 +14,7 @@
 #include <string>
 
 #include "tools/glyph_render.h"
-#include "tools/output_file.h"
+#include "io/output_file.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "canvas/trace_canvas.h"
 #include "tools/event_script.h"
 #include "tools/shortest_double.h"
-#include "tools/output_file.h"
+#include "io/output_file.h"
 #include "tools/script_runner.h"
 
 namespace kansu {

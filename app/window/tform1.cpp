@@ -29,7 +29,7 @@
 #include "app/window/pi_picture.h"
 #include "app/picture_name.h"
 #include "canvas/svg_canvas.h"
-#include "tools/output_file.h"
+#include "io/output_file.h"
 #include "app/window/failure_report.h"
 
 namespace kansu {
