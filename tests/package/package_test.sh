@@ -85,15 +85,26 @@ else
 
   xvfb_pid=
   program_pid=
+  # dpkg refuses at once while another install holds its lock (an apt-get of another program on
+  # the same machine); wait for it, as apt-get's DPkg::Lock::Timeout does. LOG gets dpkg's output.
+  dpkg_waiting() {
+    local log=$1 waited=0
+    shift
+    until "${sudo_cmd[@]}" dpkg "$@" >"$log" 2>&1; do
+      if ! grep -q 'frontend lock' "$log" || [ "$waited" -ge 600 ]; then return 1; fi
+      sleep 2
+      waited=$((waited + 2))
+    done
+  }
   cleanup() {
     if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    "${sudo_cmd[@]}" dpkg --purge kansu >/dev/null 2>&1 || true
+    dpkg_waiting "$work/dpkg-cleanup.log" --purge kansu || true
     rm -rf "$work"
   }
   trap cleanup EXIT
 
-  "${sudo_cmd[@]}" dpkg -i "$deb" >"$out/dpkg-install.log" 2>&1 || fail "dpkg -i (see $out/dpkg-install.log)"
+  dpkg_waiting "$out/dpkg-install.log" -i "$deb" || fail "dpkg -i (see $out/dpkg-install.log)"
   installed_entry="/usr/share/applications/$id.desktop"
   check test -x /usr/bin/kansu
   check test -f /usr/share/kansu/Pai16.bmp
@@ -165,7 +176,7 @@ else
   launch "Desktop Entry" 746 632 launcher
   launch "Desktop Action projector" 1492 1264 projector
 
-  "${sudo_cmd[@]}" dpkg --purge kansu >"$out/dpkg-purge.log" 2>&1 || fail "dpkg --purge"
+  dpkg_waiting "$out/dpkg-purge.log" --purge kansu || fail "dpkg --purge"
   if dpkg-query -W -f='${Status}' kansu 2>/dev/null | grep -q 'installed'; then
     fail "kansu is still installed"
   fi
