@@ -4,7 +4,11 @@ script element the browser does not run), the emscripten module's code and the p
 in place of its four markers. Nothing of it is fetched: the page hands the WebAssembly to the
 module itself.
 
-Usage: assemble.py SHELL STYLE WASM MODULE PAGE OUT
+The page's code is its rooms (web/page/*.js), joined in the order given inside one function in
+strict mode: they share one scope, as the parts of one script do, and leave nothing global but
+what they set on window themselves. A room's top-level statements run in that order.
+
+Usage: assemble.py SHELL STYLE WASM MODULE OUT ROOM...
 """
 
 import base64
@@ -21,10 +25,24 @@ def script_safe(text):
     return text.replace("<!--", "\\x3C!--")
 
 
+def page_code(room_paths):
+    parts = ['(function () {\n"use strict";\n']
+    for path in room_paths:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        name = os.path.join(os.path.basename(os.path.dirname(path)), os.path.basename(path))
+        parts.append(f"\n// ---- {name} ----\n\n{text}")
+        if not text.endswith("\n"):
+            parts.append("\n")
+    parts.append("})();\n")
+    return "".join(parts)
+
+
 def main(argv):
-    if len(argv) != 7:
+    if len(argv) < 7:
         sys.exit(__doc__)
-    shell_path, style_path, wasm_path, module_path, page_path, out_path = argv[1:]
+    shell_path, style_path, wasm_path, module_path, out_path = argv[1:6]
+    room_paths = argv[6:]
     with open(shell_path, encoding="utf-8") as f:
         shell = f.read()
     with open(style_path, encoding="utf-8") as f:
@@ -33,8 +51,7 @@ def main(argv):
         wasm = base64.b64encode(f.read()).decode("ascii")
     with open(module_path, encoding="utf-8") as f:
         module = script_safe(f.read())
-    with open(page_path, encoding="utf-8") as f:
-        page = script_safe(f.read())
+    page = script_safe(page_code(room_paths))
     if re.search(r"</style", style, flags=re.IGNORECASE):
         sys.exit(f"assemble.py: {style_path} must not contain </style")
 

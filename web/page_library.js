@@ -1,5 +1,6 @@
 // The page's side of web/page_calls.h: each call hands over to the page's own code
-// (Module.page, set by web/page.js before the module starts).
+// (Module.page: pageCalls of web/page/drawing.js, handed over by web/page/start.js before the
+// module starts).
 mergeInto(LibraryManager.library, {
   kansu_page_choice_caption: function (index, utf8, length) {
     Module['page'].choiceCaption(index, UTF8ToString(utf8, length));

@@ -1,0 +1,49 @@
+// The drawing area: the surface's pixels shown unchanged, and the module's calls into the page
+// (web/page_library.js), which never throw into the module.
+// Owns: showPicture, pageCalls.
+// Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
+// pictureData, pictureAddress), failures (showFailure, thrownText).
+
+function showPicture() {
+  redrawPending = false;
+  var rgba = 0;
+  try {
+    rgba = wasm._kansu_picture_rgba();
+  } catch (e) {
+    showFailure(thrownText(e));
+    return;
+  }
+  if (!rgba) return;
+  // One ImageData over the module's memory, made again only when the memory or the picture
+  // moved: a new one for every redraw costs more than the copy itself.
+  if (!pictureData || pictureAddress !== rgba || pictureData.data.buffer !== wasm.HEAPU8.buffer) {
+    var bytes = new Uint8ClampedArray(wasm.HEAPU8.buffer, rgba, SURFACE_WIDTH * SURFACE_HEIGHT * 4);
+    pictureData = new ImageData(bytes, SURFACE_WIDTH, SURFACE_HEIGHT);
+    pictureAddress = rgba;
+  }
+  context.putImageData(pictureData, 0, 0);
+  hasPicture = true;
+}
+
+// The module's calls into the page (web/page_library.js). They never throw into the module.
+var pageCalls = {
+  choiceCaption: function (index, text) {
+    var radio = radios[index];
+    if (radio) radio.nextElementSibling.textContent = text;
+  },
+  choiceChecked: function (index) {
+    // Setting checked from code fires no change event: the form has run the handler itself.
+    var radio = radios[index];
+    if (radio) radio.checked = true;
+  },
+  hint: function (text) {
+    if (text) image1.title = text;
+    else image1.removeAttribute("title");
+  },
+  redrawn: function () {
+    redrawPending = true;
+  },
+  failure: function (message) {
+    showFailure(message);
+  },
+};

@@ -1,0 +1,59 @@
+// The keys of the whole page: Ctrl+S and Ctrl+C, Alt with an access key, Alt alone, and the
+// keys handed to the menus while one is selected.
+// Owns: altAlone, the document's key listeners, the closing of the bar on a press or a blur.
+// Uses: form (wasm, failureDialog), menus (MENU's access keys through matchesKey, openTop,
+// menuOpen, menuKey, closeMenus, barFocus, open, setBarActive), keeping (savePicture,
+// copyPicture).
+
+var altAlone = false;
+
+document.addEventListener("keydown", function (event) {
+  if (!wasm || failureDialog.open) return;
+  altAlone = event.key === "Alt" && !event.ctrlKey && !event.metaKey && !event.shiftKey;
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey) {
+    if (event.code === "KeyS") {
+      event.preventDefault();
+      savePicture();
+      return;
+    }
+    if (event.code === "KeyC") {
+      event.preventDefault();
+      copyPicture();
+      return;
+    }
+  }
+  if (event.altKey && !event.ctrlKey && !event.metaKey) {
+    for (var i = 0; i < MENU.length; ++i) {
+      if (matchesKey(MENU[i], event)) {
+        event.preventDefault();
+        openTop(i, true);
+        return;
+      }
+    }
+  }
+  if (menuOpen() && event.key !== "Alt") {
+    event.preventDefault();
+    event.stopPropagation();
+    menuKey(event);
+  }
+}, true);
+
+// The menu bar selected by Alt alone is left by a press anywhere or when the window loses
+// the focus, as open menus are.
+document.addEventListener("pointerdown", function () {
+  if (barFocus >= 0 && open.length === 0) closeMenus();
+}, true);
+window.addEventListener("blur", function () { closeMenus(); });
+
+// Alt pressed and released alone selects the menu bar (and leaves it again).
+document.addEventListener("keyup", function (event) {
+  if (!wasm || failureDialog.open || event.key !== "Alt" || !altAlone) return;
+  altAlone = false;
+  event.preventDefault();
+  if (menuOpen()) {
+    closeMenus();
+  } else {
+    barFocus = 0;
+    setBarActive(0);
+  }
+}, true);
