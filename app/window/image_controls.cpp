@@ -37,6 +37,14 @@ MouseButton ButtonOf(Qt::MouseButton b) {
   }
 }
 
+unsigned ButtonsOf(Qt::MouseButtons buttons) {
+  unsigned down = 0;
+  if (buttons & Qt::LeftButton) down |= PointerCapture::ButtonBit(MouseButton::Left);
+  if (buttons & Qt::RightButton) down |= PointerCapture::ButtonBit(MouseButton::Right);
+  if (buttons & Qt::MiddleButton) down |= PointerCapture::ButtonBit(MouseButton::Middle);
+  return down;
+}
+
 }  // namespace
 
 TImage1::TImage1(int width, int height, QWidget* parent)
@@ -64,10 +72,10 @@ bool TImage1::eventFilter(QObject* watched, QEvent* event) {
     // A movement the toolkit gave the parent: ours when its device pixel is one of ours.
     const auto* move = static_cast<QMouseEvent*>(event);
     const QPointF local = move->position() - QPointF(pos());
-    const int X = PixelX(local.x()), Y = PixelY(local.y());
-    if (X >= 0 && X < surfaceWidth_ && Y >= 0 && Y < surfaceHeight_) {
+    if (OverArea(local)) {
       ignoreEnter_.reset();
-      onMouseMove(X, Y);
+      if (capture_.Move(true, ButtonsOf(move->buttons())))
+        onMouseMove(PixelX(local.x()), PixelY(local.y()));
       return true;
     }
   }
@@ -173,15 +181,23 @@ void TImage1::PaintLeadingPixels(QPainter& painter) {
   painter.drawImage(origin + QPointF(0, n / ratio), column);
 }
 
+bool TImage1::OverArea(QPointF logical) const {
+  const int X = PixelX(logical.x()), Y = PixelY(logical.y());
+  return X >= 0 && X < surfaceWidth_ && Y >= 0 && Y < surfaceHeight_;
+}
+
 void TImage1::mousePressEvent(QMouseEvent* event) {
-  // No handler of its own, but accepted: the control keeps the pointer while a button is held,
-  // so movements and the release outside it still come here.
+  // No handler of its own, but accepted: the toolkit then sends this control the movements and
+  // the release, also outside it, and the capture rule picks what arrives. A press the toolkit
+  // sends here while it keeps the pointer for another button may lie outside the area.
   event->accept();
+  capture_.Press(ButtonOf(event->button()), OverArea(event->position()));
 }
 
 void TImage1::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   ignoreEnter_.reset();
+  if (!capture_.Move(OverArea(event->position()), ButtonsOf(event->buttons()))) return;
   if (onMouseMove) onMouseMove(PixelX(event->position().x()), PixelY(event->position().y()));
 }
 
@@ -189,7 +205,17 @@ void TImage1::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   const std::optional<QPoint> ignored = std::exchange(ignoreEnter_, std::nullopt);
   if (ignored && *ignored == event->globalPosition().toPoint()) return;
+  if (!capture_.Move(OverArea(event->position()), ButtonsOf(event->buttons()))) return;
   if (onMouseMove) onMouseMove(PixelX(event->position().x()), PixelY(event->position().y()));
+}
+
+bool TImage1::event(QEvent* event) {
+  // The toolkit gave the pointer to something else (a popup, another window) or the control went
+  // away: no release will come for the buttons held.
+  if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::Hide ||
+      event->type() == QEvent::WindowDeactivate)
+    capture_.Lose();
+  return QWidget::event(event);
 }
 
 void TImage1::keyPressEvent(QKeyEvent* event) {
@@ -220,6 +246,7 @@ void TImage1::focusOutEvent(QFocusEvent* event) {
 
 void TImage1::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
+  if (!capture_.Release(ButtonOf(event->button()), OverArea(event->position()))) return;
   if (onMouseUp) {
     onMouseUp(ButtonOf(event->button()), PixelX(event->position().x()),
               PixelY(event->position().y()));

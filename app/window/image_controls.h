@@ -11,6 +11,7 @@ class QPainter;
 
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
+#include "app/pointer_capture.h"
 #include "canvas/pixel_buffer.h"
 #include "canvas/raster_canvas.h"
 
@@ -20,9 +21,12 @@ namespace kansu {
 //
 // The surface does not exist until Surface() is first called; it is then created with the
 // control's layout size, white, and lives as long as the control. Until then the control shows
-// the window's background. Pointer movements (with mouse tracking on, and while a button is held
-// after a press on the control, also outside it) and button releases are passed to the
-// callbacks with the position in the control's pixel frame, used as delivered. The pointer
+// the window's background. Pointer movements and button releases are passed to the callbacks
+// with the position in the control's pixel frame, used as delivered, as PointerCapture allows:
+// only the left button pressed on the area keeps the pointer (movements and its release arrive
+// from anywhere); a right or middle release arrives only over the area, and a release whose press
+// was elsewhere never does. The toolkit keeps the pointer for any button; the rest is dropped
+// here. The pointer
 // entering the control is a movement too: the toolkit drops a movement onto the position it saw
 // last, so a pointer that left the window and comes back onto the same pixel would otherwise
 // draw nothing, even when the view changed meanwhile. A menu that closes over the area is not a
@@ -78,6 +82,7 @@ class TImage1 final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -90,12 +95,15 @@ class TImage1 final : public QWidget {
   // The pointer position of an event, in surface pixels.
   int PixelX(double logical) const;
   int PixelY(double logical) const;
+  // Whether an event at `logical` is over the area's pixels.
+  bool OverArea(QPointF logical) const;
 
   int surfaceWidth_;
   int surfaceHeight_;
   std::unique_ptr<RasterCanvas> surface_;
   QImage scaled_;  // the surface at the device's resolution, when that differs
   std::optional<QPoint> ignoreEnter_;
+  PointerCapture capture_;
 };
 
 // The hidden image that holds the picture of pi (16 x 16); it paints the picture if shown.

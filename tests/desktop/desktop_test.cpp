@@ -143,6 +143,11 @@ class Desktop {
     Xdotool({"mousemove", QString::number(x), QString::number(y)});
     Settle();
   }
+  // Button 1 left, 2 middle, 3 right, pressed or released where the pointer is.
+  void Button(int button, bool down) {
+    Xdotool({down ? "mousedown" : "mouseup", QString::number(button)});
+    Settle();
+  }
 
   // The window's client rectangle on the screen (menu bar included).
   QRect Geometry() { return Geometry(window_); }
@@ -275,6 +280,29 @@ TEST_F(DesktopTest, APointerComingBackOntoItsLastPixelRedrawsTheChangedView) {
   desktop.MoveTo(area.x() + 250, area.y() + 250);
   EXPECT_TRUE(Same(desktop, area, Rendered("menu U1; move 250 250")))
       << "back on the pixel of its last movement, the pointer draws the new view";
+}
+
+// The window system hands the window every event while any button is held; only the left button
+// pressed on the area keeps the pointer there.
+TEST_F(DesktopTest, OnlyTheLeftButtonPressedOnTheAreaKeepsThePointerOutsideTheWindow) {
+  Desktop desktop(1024, 768, {});
+  ASSERT_TRUE(desktop.HasWindow());
+  const QPoint area = desktop.AreaOrigin(1);
+  ASSERT_GT(desktop.Geometry().left(), area.x() - 20) << "X = -20 must lie outside the window";
+  desktop.Keys({"alt+p", "2", "d"});
+  desktop.MoveTo(area.x() + 20, area.y() + 300);
+  desktop.Button(3, true);
+  desktop.MoveTo(area.x() - 20, area.y() + 300);
+  desktop.Button(3, false);
+  desktop.MoveTo(area.x() + 100, area.y() + 300);
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu D2; move 100 300")))
+      << "the right release outside the window set no range";
+  desktop.Button(1, true);
+  desktop.MoveTo(area.x() - 20, area.y() + 300);
+  desktop.Button(1, false);
+  desktop.MoveTo(area.x() + 100, area.y() + 300);
+  EXPECT_TRUE(Same(desktop, area, Rendered("menu D2; up -20 300; move 100 300")))
+      << "the left release outside the window set the range";
 }
 
 TEST_F(DesktopTest, AMenuClosingOverTheAreaLeavesTheFirstPicture) {

@@ -388,8 +388,10 @@ TEST_F(WindowTest, MovementsRedrawForThePositionAsDelivered) {
       {QPointF(10.75, -0.5), 10, -1},    // the pixel that holds the point
       {QPointF(3e10, -3e10), INT_MAX, INT_MIN},
   };
+  // The left button held after a press on the area: movements outside it arrive too.
+  SendMouse(QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton, Qt::LeftButton);
   for (const auto& m : moves) {
-    Move(m.at);
+    SendMouse(QEvent::MouseMove, m.at, Qt::NoButton, Qt::LeftButton);
     ASSERT_FALSE(form->redraws.empty());
     EXPECT_EQ(form->redraws.back(), std::make_pair(m.X, m.Y));
     EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), Expected(m.X, m.Y)) << m.X << ", " << m.Y;
@@ -440,7 +442,8 @@ TEST_P(ReleaseTest, StoresTheRangeAndDoesNotRedraw) {
   const ReleaseCase& c = GetParam();
   if (c.item) (form.get()->*c.item)->trigger();
   form->redraws.clear();
-  SendMouse(QEvent::MouseButtonPress, QPointF(c.x, 40), c.button, c.button);
+  // Pressed on the area; a left release outside it still arrives.
+  SendMouse(QEvent::MouseButtonPress, QPointF(100, 40), c.button, c.button);
   Release(QPointF(c.x, 40), c.button);
   EXPECT_EQ(form->Logic().State().RangeParam, c.rangeParam);
   EXPECT_TRUE(form->redraws.empty());
@@ -458,6 +461,91 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"Sine", &TForm1::S2, Qt::LeftButton, 10, 0},
                       ReleaseCase{"BeforeAnyCommand", nullptr, Qt::RightButton, 10, 0}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// The toolkit sends the control every event while any button is held after a press on it, and
+// the release to wherever the press was: the events below are what it delivers to the area.
+struct CaptureStep {
+  QEvent::Type type;
+  double x, y;
+  Qt::MouseButton button;     // pressed or released
+  Qt::MouseButtons buttons;   // held after the event
+};
+
+struct CaptureCase {
+  const char* name;
+  std::vector<CaptureStep> steps;
+  std::vector<std::pair<int, int>> redraws;
+  int rangeParam;  // after the steps, in mode 2 (D2 starts at 285)
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+
+class CaptureTest : public WindowTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureTest, OnlyTheLeftButtonPressedOnTheAreaKeepsThePointer) {
+  const CaptureCase& c = GetParam();
+  form->D2->trigger();
+  form->redraws.clear();
+  for (const CaptureStep& s : c.steps) SendMouse(s.type, QPointF(s.x, s.y), s.button, s.buttons);
+  EXPECT_EQ(form->redraws, c.redraws);
+  EXPECT_EQ(form->Logic().State().RangeParam, c.rangeParam);
+}
+
+constexpr auto kPress = QEvent::MouseButtonPress;
+constexpr auto kMove = QEvent::MouseMove;
+constexpr auto kUp = QEvent::MouseButtonRelease;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptureTest,
+    ::testing::Values(
+        // Right press at (20, 300), dragged to X = -20 outside the window and released there.
+        CaptureCase{"RightDraggedOutside",
+                    {{kPress, 20, 300, Qt::RightButton, Qt::RightButton},
+                     {kMove, -20, 300, Qt::NoButton, Qt::RightButton},
+                     {kUp, -20, 300, Qt::RightButton, Qt::NoButton},
+                     {kMove, 100, 300, Qt::NoButton, Qt::NoButton}},
+                    {{100, 300}},
+                    285},
+        CaptureCase{"MiddleReleasedOverTheArea",
+                    {{kPress, 20, 300, Qt::MiddleButton, Qt::MiddleButton},
+                     {kMove, 500, 300, Qt::NoButton, Qt::MiddleButton},
+                     {kUp, 500, 300, Qt::MiddleButton, Qt::NoButton}},
+                    {{500, 300}},
+                    500},
+        CaptureCase{"LeftDraggedOutside",
+                    {{kPress, 20, 300, Qt::LeftButton, Qt::LeftButton},
+                     {kMove, -20, 700, Qt::NoButton, Qt::LeftButton},
+                     {kUp, -20, 700, Qt::LeftButton, Qt::NoButton},
+                     {kMove, -30, 700, Qt::NoButton, Qt::NoButton}},
+                    {{-20, 700}},
+                    -20},
+        // The left release was lost (the system says no button is held): nothing outside arrives.
+        CaptureCase{"LostLeftRelease",
+                    {{kPress, 20, 300, Qt::LeftButton, Qt::LeftButton},
+                     {kMove, -20, 300, Qt::NoButton, Qt::NoButton},
+                     {kUp, -20, 300, Qt::LeftButton, Qt::NoButton}},
+                    {},
+                    285},
+        // A release with no press on the area (pressed on a choice button or before the window
+        // saw it).
+        CaptureCase{"ReleaseWithoutPress",
+                    {{kUp, 50, 300, Qt::RightButton, Qt::NoButton},
+                     {kUp, 60, 300, Qt::LeftButton, Qt::NoButton}},
+                    {},
+                    285}),
+    [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ALostGrabForgetsTheHeldButton) {
+  form->D2->trigger();
+  form->redraws.clear();
+  SendMouse(kPress, QPointF(20, 300), Qt::LeftButton, Qt::LeftButton);
+  QEvent ungrab(QEvent::UngrabMouse);
+  QApplication::sendEvent(form->Image1, &ungrab);
+  SendMouse(kMove, QPointF(-20, 300), Qt::NoButton, Qt::LeftButton);
+  SendMouse(kUp, QPointF(-20, 300), Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(form->redraws.empty());
+  EXPECT_EQ(form->Logic().State().RangeParam, 285);
+}
 
 TEST(SurfacePixelTest, DevicePixelsRoundHalfUpAsTheToolkitDoes) {
   const struct {
