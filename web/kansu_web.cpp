@@ -15,9 +15,11 @@
 #include <utility>
 
 #include "app/builtin_pi_picture.h"
+#include "app/draw_view.h"
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
 #include "app/picture_name.h"
+#include "canvas/svg_canvas.h"
 #include "web/page_calls.h"
 #include "web/page_host.h"
 
@@ -31,8 +33,10 @@ struct Page {
   FormLogic logic{host};
   KeyboardPointer pointer;
   std::string pictureName;
+  std::string pictureSvg;
+  std::int32_t drawn[5] = {};
 
-  explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) {}
+  explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
 };
 
 Page* page = nullptr;
@@ -147,6 +151,46 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_name() {
   if (!page) return "kansu";
   RunGuarded([&] { page->pictureName = PictureName(page->logic.State().ViewMode); });
   return page->pictureName.c_str();
+}
+
+// What made the picture on the screen, for the page's address: ViewMode, ShowChoice, RangeParam
+// and the position (X, Y) of the last redraw, as five ints; null before the first redraw.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* kansu_drawn_state() {
+  if (!page) return nullptr;
+  const PageHost::Drawn* drawn = page->host.LastDrawn();
+  if (!drawn) return nullptr;
+  page->drawn[0] = drawn->state.ViewMode;
+  page->drawn[1] = drawn->state.ShowChoice;
+  page->drawn[2] = drawn->state.RangeParam;
+  page->drawn[3] = drawn->X;
+  page->drawn[4] = drawn->Y;
+  return page->drawn;
+}
+
+// The picture on the screen as an SVG document (UTF-8, NUL-terminated): the last redraw drawn
+// again on the vector surface, as the desktop's Ctrl+S and kansu-render --svg make it. Null
+// before the first redraw or when it could not be made (the failure has been shown).
+EMSCRIPTEN_KEEPALIVE const char* kansu_picture_svg() {
+  if (!page) return nullptr;
+  const PageHost::Drawn* drawn = page->host.LastDrawn();
+  if (!drawn) return nullptr;
+  const char* text = nullptr;
+  RunGuarded([&] {
+    page->pictureSvg.clear();
+    page->pictureSvg.shrink_to_fit();
+    SvgCanvas svg;
+    DrawView(drawn->state, drawn->X, drawn->Y, svg, page->host.Image2Picture());
+    page->pictureSvg = svg.Document();
+    text = page->pictureSvg.c_str();
+  });
+  return text;
+}
+
+// Frees the last SVG document (it may be large; the page has read it).
+EMSCRIPTEN_KEEPALIVE void kansu_release_svg() {
+  if (!page) return;
+  page->pictureSvg.clear();
+  page->pictureSvg.shrink_to_fit();
 }
 
 // Bytes of the heap in use: the browser tests watch it for growth.

@@ -25,7 +25,10 @@ void PageHost::ShowImage1Hint(bool on) {
   kansu_page_hint(text.data(), static_cast<int>(text.size()));
 }
 
-void PageHost::Image1Redrawn(int, int) { kansu_page_redrawn(); }
+void PageHost::Image1Redrawn(int X, int Y) {
+  if (logic_) drawn_ = Drawn{logic_->State(), X, Y};
+  kansu_page_redrawn();
+}
 
 const std::uint8_t* PageHost::PictureRgba() {
   if (!surface_) return nullptr;

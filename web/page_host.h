@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/form_logic.h"
+#include "app/view_state.h"
 #include "canvas/pixel_buffer.h"
 #include "canvas/raster_canvas.h"
 
@@ -17,9 +19,23 @@ namespace kansu {
 // The surface does not exist until the form first draws; the page's canvas stays blank in the
 // window's background colour until then. After a redraw the page asks for the picture as
 // RGBA bytes (the canvas's ImageData order), converted from the surface's 0xFFRRGGBB pixels.
+//
+// The host also keeps what made the picture on the screen: the view state and the position of
+// the last redraw (a choice or a release after it shows only at the next one). The page's
+// address and its SVG are made from that, not from the state as it is now.
 class PageHost final : public FormHost {
  public:
+  // What the last redraw drew: DrawView(state, X, Y).
+  struct Drawn {
+    ViewState state;
+    int X = 0;
+    int Y = 0;
+  };
+
   explicit PageHost(PixelBuffer piPicture);
+
+  // The form whose state the host records at each redraw; set once, before the first command.
+  void Attach(const FormLogic& logic) { logic_ = &logic; }
 
   Canvas& Image1Canvas() override;
   const PixelBuffer& Image2Picture() const override { return image2_; }
@@ -32,7 +48,12 @@ class PageHost final : public FormHost {
   // member; null while there is no surface.
   const std::uint8_t* PictureRgba();
 
+  // The last redraw; null before the first.
+  const Drawn* LastDrawn() const { return drawn_ ? &*drawn_ : nullptr; }
+
  private:
+  const FormLogic* logic_ = nullptr;
+  std::optional<Drawn> drawn_;
   std::unique_ptr<RasterCanvas> surface_;
   PixelBuffer image2_;
   std::vector<std::uint32_t> rgba_;
