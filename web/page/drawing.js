@@ -2,7 +2,7 @@
 // (web/page_library.js), which never throw into the module.
 // Owns: showPicture, pageCalls.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
-// pictureData, pictureAddress), failures (showFailure, thrownText).
+// pictureData, pictureAddress), failures (showFailure, thrownText), link (addressFollows).
 
 function showPicture() {
   redrawPending = false;
@@ -23,6 +23,7 @@ function showPicture() {
   }
   context.putImageData(pictureData, 0, 0);
   hasPicture = true;
+  addressFollows();
 }
 
 // The module's calls into the page (web/page_library.js). They never throw into the module.

@@ -1,9 +1,9 @@
 // The start: the embedded WebAssembly handed to the module, the form shown and started, the
 // focus on the first choice button, and the hooks of the browser tests (window.kansu). The last
 // room: its early returns end the page's code when the browser cannot run it.
-// Owns: unsupported, embeddedWasm, window.kansu.
+// Owns: unsupported, embeddedWasm, siteWasm, window.kansu.
 // Uses: form (wasm, formElement, radios), failures (guarded), drawing (pageCalls, showPicture),
-// layout (fit).
+// layout (fit), bar (placeBar), link (openAddress, readLink).
 
 function unsupported(detail) {
   var notice = document.getElementById("unsupported");
@@ -14,8 +14,10 @@ function unsupported(detail) {
 
 if (typeof WebAssembly !== "object" || typeof createKansuModule !== "function") return;
 
-// The WebAssembly lies in the page as base64 (web/assemble.py): handed over as bytes, it is
-// never fetched.
+// The WebAssembly lies in the one-file page as base64 (web/assemble.py): handed over as bytes,
+// it is never fetched. The site's page (web/assemble_site.py) has it beside it as kansu.wasm,
+// fetched once its service worker has settled (web/site/site.js) and handed over the same way,
+// whatever type the server gives it.
 function embeddedWasm() {
   var text = document.getElementById("kansu-wasm").textContent.replace(/\s+/g, "");
   var binary = atob(text);
@@ -24,23 +26,39 @@ function embeddedWasm() {
   return bytes;
 }
 
+function siteWasm() {
+  return Promise.resolve(window.kansuSiteReady).then(function () {
+    return fetch("kansu.wasm");
+  }).then(function (response) {
+    if (!response.ok) throw new Error("kansu.wasm: HTTP " + response.status);
+    return response.arrayBuffer();
+  }).then(function (buffer) {
+    return new Uint8Array(buffer);
+  });
+}
+
 var wasmBinary;
 try {
-  wasmBinary = embeddedWasm();
+  wasmBinary = document.getElementById("kansu-wasm") ? Promise.resolve(embeddedWasm()) : siteWasm();
 } catch (e) {
   unsupported(e && e.message ? String(e.message) : "");
   return;
 }
 
-createKansuModule({ page: pageCalls, wasmBinary: wasmBinary }).then(function (module) {
+wasmBinary.then(function (bytes) {
+  return createKansuModule({ page: pageCalls, wasmBinary: bytes });
+}).then(function (module) {
   wasm = module;
   formElement.hidden = false;
   fit();
+  placeBar();
   var started = 0;
   guarded(function () { started = wasm._kansu_start(); });
   if (!started) return;
-  // As the window opens: the focus on the first choice button.
+  // As the window opens: the focus on the first choice button; then the picture of the
+  // address the page was opened with, if any.
   radios[0].focus({ preventScroll: true });
+  openAddress();
   performance.mark("kansu-interactive");
   // What the browser tests and the benchmark script read.
   window.kansu = {
@@ -49,6 +67,7 @@ createKansuModule({ page: pageCalls, wasmBinary: wasmBinary }).then(function (mo
     failNext: function (kind) { if (wasm._kansu_fail_next) wasm._kansu_fail_next(kind); },
     module: wasm,
     showPicture: showPicture,
+    readLink: readLink,
   };
 }, function (error) {
   unsupported(error && error.message ? String(error.message) : "");

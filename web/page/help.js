@@ -1,0 +1,81 @@
+// Help: the keys and the gestures of the page, in Japanese, in one dialog opened from the bar.
+// Closed by Escape or its button; the focus goes back where it was.
+// Owns: HELP_SECTIONS, helpDialog, buildHelp, openBarDialog, openHelp.
+// Uses: nothing of the other rooms.
+
+// What each key or gesture does, by section: [what the user does, what happens].
+var HELP_SECTIONS = [
+  { title: "描画領域", rows: [
+    ["マウスを動かす", "絵がマウスの位置に合わせて変わります。"],
+    ["クリック", "２次関数の表示では、範囲（幅・端・位置）が変わります。次に動かしたときに絵に表れます。"],
+    ["指やペンでなぞる", "マウスを動かしたときと同じです。"],
+    ["指やペンで軽くたたく", "クリックと同じです。"],
+    ["Tab", "選択ボタン、描画領域、道具のボタンへ順に移ります。"],
+    ["矢印キー（描画領域で）", "位置を 1 画素動かします。Shift を押しながらなら 10 画素です。"],
+    ["Enter、Space（描画領域で）", "その位置でクリックします。"] ] },
+  { title: "メニュー", rows: [
+    ["Alt+P、Alt+S", "「２次関数の最大・最小」「三角関数のグラフ」のメニューを開きます。"],
+    ["Alt", "メニューバーを選びます。もう一度押すと戻ります。"],
+    ["矢印キー、Enter、Esc", "メニューの中を動く、選ぶ、閉じる。下線の文字のキーでも選べます。"] ] },
+  { title: "絵とリンク（道具のボタン）", rows: [
+    ["PNG 保存、Ctrl+S", "絵を PNG ファイルとして保存します。"],
+    ["SVG 保存", "印刷しても線がぼやけない SVG ファイルとして保存します。"],
+    ["絵をコピー、Ctrl+C", "絵をクリップボードにコピーします（ブラウザーが許すとき）。"],
+    ["リンクをコピー", "今の絵を開くリンク（アドレス）をコピーします。"],
+    ["QR コード", "今の絵を開くリンクを QR コードで大きく表示します。生徒の端末のカメラで読み取れます。"],
+    ["全画面", "画面全体に表示します。Esc で戻ります。"] ] },
+];
+
+var helpDialog = null;
+
+function buildHelp() {
+  var dialog = document.createElement("dialog");
+  dialog.id = "help";
+  dialog.className = "bar-dialog help-dialog";
+  dialog.setAttribute("aria-labelledby", "help-title");
+  var title = document.createElement("h2");
+  title.id = "help-title";
+  title.textContent = "使い方（キーと操作）";
+  dialog.appendChild(title);
+  HELP_SECTIONS.forEach(function (section) {
+    var heading = document.createElement("h3");
+    heading.textContent = section.title;
+    dialog.appendChild(heading);
+    var list = document.createElement("dl");
+    section.rows.forEach(function (row) {
+      var term = document.createElement("dt");
+      term.textContent = row[0];
+      var text = document.createElement("dd");
+      text.textContent = row[1];
+      list.appendChild(term);
+      list.appendChild(text);
+    });
+    dialog.appendChild(list);
+  });
+  var buttons = document.createElement("form");
+  buttons.method = "dialog";
+  buttons.className = "bar-dialog-buttons";
+  var close = document.createElement("button");
+  close.value = "close";
+  close.textContent = "閉じる";
+  buttons.appendChild(close);
+  dialog.appendChild(buttons);
+  document.body.appendChild(dialog);
+  return dialog;
+}
+
+// Opens a modal dialog of the bar; the focus goes back to where it was when it closes.
+function openBarDialog(dialog) {
+  var before = document.activeElement;
+  dialog.addEventListener("close", function restore() {
+    dialog.removeEventListener("close", restore);
+    if (before && typeof before.focus === "function") before.focus({ preventScroll: true });
+  });
+  if (typeof dialog.showModal === "function") dialog.showModal();
+  else dialog.setAttribute("open", "");
+}
+
+function openHelp() {
+  if (!helpDialog) helpDialog = buildHelp();
+  if (!helpDialog.open) openBarDialog(helpDialog);
+}
