@@ -45,7 +45,9 @@ try {
   return;
 }
 
+var wasmByteCount = 0;
 wasmBinary.then(function (bytes) {
+  wasmByteCount = bytes.length;
   return createKansuModule({ page: pageCalls, wasmBinary: bytes });
 }).then(function (module) {
   wasm = module;
@@ -68,6 +70,7 @@ wasmBinary.then(function (bytes) {
     module: wasm,
     showPicture: showPicture,
     readLink: readLink,
+    wasmBytes: wasmByteCount,
   };
 }, function (error) {
   unsupported(error && error.message ? String(error.message) : "");

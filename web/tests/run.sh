@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser tests of the page, then a minute of random input on it (headless Chromium).
 # Usage: web/tests/run.sh NATIVE_BUILD WEB_BUILD [FUZZ_SECONDS]
-#   NATIVE_BUILD holds kansu-render (the pixels the page must show), WEB_BUILD kansu.html.
+#   NATIVE_BUILD holds kansu-render (the pixels the page must show), WEB_BUILD kansu.html and
+#   the site (site/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 native="$(cd "${1:?native build folder}" && pwd)"
@@ -16,5 +17,7 @@ export KANSU_PAGE="$web/kansu.html"
 export KANSU_FAULTS_PAGE="$web/kansu-faults.html"
 export KANSU_RENDER="$native/kansu-render"
 export KANSU_ASSETS="$root/assets"
+export KANSU_SITE="$web/site"
 node --test "$root/web/tests/page.test.mjs"
+node --test "$root/web/tests/site.test.mjs"
 node "$root/web/tests/fuzz.mjs" "$seconds"

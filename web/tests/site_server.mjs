@@ -19,8 +19,9 @@ const TYPES = {
 };
 
 export class SiteServer {
-  constructor(root) {
+  constructor(root, { csp = true } = {}) {
     this.root = path.resolve(root);
+    this.csp = csp;
     this.requests = [];
     this.port = 0;
     this.server = null;
@@ -39,11 +40,12 @@ export class SiteServer {
       response.end("not found");
       return;
     }
-    response.writeHead(200, {
+    const headers = {
       "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-      "Content-Security-Policy": CSP,
       "Cache-Control": "no-cache",
-    });
+    };
+    if (this.csp) headers["Content-Security-Policy"] = CSP;
+    response.writeHead(200, headers);
     response.end(fs.readFileSync(file));
   }
 
