@@ -1,6 +1,6 @@
 // Help: the keys and the gestures of the page, in Japanese, in one dialog opened from the bar.
 // Closed by Escape or its button; the focus goes back where it was.
-// Owns: HELP_SECTIONS, helpDialog, buildHelp, openBarDialog, openHelp.
+// Owns: HELP_SECTIONS, helpDialog, buildHelp, openBarDialog, openHelp, barDialogOpen.
 // Uses: nothing of the other rooms.
 
 // What each key or gesture does, by section: [what the user does, what happens].
@@ -78,4 +78,9 @@ function openBarDialog(dialog) {
 function openHelp() {
   if (!helpDialog) helpDialog = buildHelp();
   if (!helpDialog.open) openBarDialog(helpDialog);
+}
+
+// While a dialog of the bar is open, the page's own keys (Ctrl+S, Alt and the menus) rest.
+function barDialogOpen() {
+  return !!document.querySelector("dialog.bar-dialog[open]");
 }

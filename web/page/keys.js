@@ -3,12 +3,12 @@
 // Owns: altAlone, the document's key listeners, the closing of the bar on a press or a blur.
 // Uses: form (wasm, failureDialog), menus (MENU's access keys through matchesKey, openTop,
 // menuOpen, menuKey, closeMenus, barFocus, open, setBarActive), keeping (savePicture,
-// copyPicture).
+// copyPicture), help (barDialogOpen: the page's keys rest while a dialog of the bar is open).
 
 var altAlone = false;
 
 document.addEventListener("keydown", function (event) {
-  if (!wasm || failureDialog.open) return;
+  if (!wasm || failureDialog.open || barDialogOpen()) return;
   altAlone = event.key === "Alt" && !event.ctrlKey && !event.metaKey && !event.shiftKey;
   if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey) {
     if (event.code === "KeyS") {
@@ -47,7 +47,7 @@ window.addEventListener("blur", function () { closeMenus(); });
 
 // Alt pressed and released alone selects the menu bar (and leaves it again).
 document.addEventListener("keyup", function (event) {
-  if (!wasm || failureDialog.open || event.key !== "Alt" || !altAlone) return;
+  if (!wasm || failureDialog.open || barDialogOpen() || event.key !== "Alt" || !altAlone) return;
   altAlone = false;
   event.preventDefault();
   if (menuOpen()) {

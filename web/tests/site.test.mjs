@@ -455,6 +455,11 @@ describe("the bar beside the window", () => {
     assert.equal(await page.evaluate(() => document.getElementById("help").open), true);
     const text = await page.evaluate(() => document.getElementById("help").textContent);
     for (const words of ["Alt+P", "Ctrl+S", "矢印キー", "指やペン", "QR コード"]) assert.ok(text.includes(words), words);
+    // The page's keys rest behind the dialog: no menu opens under it.
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyP");
+    await page.keyboard.up("Alt");
+    assert.equal((await pageState(page)).menusOpen, 0);
     await page.keyboard.press("Escape");
     assert.equal(await page.evaluate(() => document.getElementById("help").open), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), "bar-help");
