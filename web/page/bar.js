@@ -244,6 +244,12 @@ if (fullscreen) {
 
 // The QR code of a page opened from a file helps nobody: no other device can open its address.
 if (location.protocol === "file:") document.getElementById("bar-qr").hidden = true;
+// A browser with no way to put an image on the clipboard gets no button for it (Ctrl+C still
+// says why).
+if (!navigator.clipboard || typeof navigator.clipboard.write !== "function" ||
+    typeof ClipboardItem !== "function") {
+  document.getElementById("bar-copy").hidden = true;
+}
 
 function closeFoldedBar(returnFocus) {
   if (!barElement.classList.contains("open")) return;

@@ -14,7 +14,7 @@ import { launch } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import { SiteServer } from "./site_server.mjs";
 import {
-  ASSETS, PAGE, RENDER, assertSamePicture, menuByMouse, mouseTo, nativePicture,
+  ASSETS, PAGE, RENDER, assertSamePicture, centreOf, menuByMouse, mouseTo, nativePicture,
   pagePicture, pageState,
 } from "./support.mjs";
 
@@ -337,6 +337,18 @@ describe("a link for every picture", () => {
     await other.close();
   });
 
+  test("a link typed into the address bar opens its picture; one that cannot be read changes nothing", async () => {
+    const { page } = await openSite(`${server.origin}/#v1/C1/graph/300,300`, { context });
+    await page.evaluate(() => { location.hash = "#v1/S2/angle/250,150"; });
+    await page.waitForFunction(() => document.getElementById("RadioButton1").checked);
+    await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
+    await page.evaluate(() => { location.hash = "#v1/S2/angle/250"; });
+    await page.waitForFunction(() => location.hash === "#v1/S2/angle/250,150");
+    await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
+    assert.match((await pageState(page)).status, /このリンクは読めませんでした。/);
+    await page.close();
+  });
+
   const BAD = [
     ["garbage", NOT_READ],
     ["v1", NOT_READ],
@@ -506,18 +518,29 @@ describe("the bar beside the window", () => {
     await page.close();
   });
 
-  test("fullscreen is offered only where the browser has it", async () => {
+  test("a tap on a button is a press: help opens under a finger", async () => {
+    const { page } = await openSite(server.origin + "/", { width: 820, height: 1180, context });
+    const p = await centreOf(page, "#bar-help");
+    await page.touchscreen.tap(p.x, p.y);
+    assert.equal(await page.evaluate(() => document.getElementById("help").open), true);
+    await page.close();
+  });
+
+  test("fullscreen and copying the picture are offered only where the browser has them", async () => {
     const { page } = await openSite(server.origin + "/", { context });
     assert.equal(await page.evaluate(() => document.getElementById("bar-fullscreen").hidden), false);
+    assert.equal(await page.evaluate(() => document.getElementById("bar-copy").hidden), false);
     await page.close();
     const bare = await context.newPage();
     await bare.evaluateOnNewDocument(() => {
       delete Element.prototype.requestFullscreen;
       delete Element.prototype.webkitRequestFullscreen;
+      delete window.ClipboardItem;
     });
     await bare.goto(server.origin + "/", { waitUntil: "load" });
     await bare.waitForFunction(() => window.kansu !== undefined);
     assert.equal(await bare.evaluate(() => document.getElementById("bar-fullscreen").hidden), true);
+    assert.equal(await bare.evaluate(() => document.getElementById("bar-copy").hidden), true);
     await bare.close();
   });
 });
