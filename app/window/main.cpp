@@ -1,20 +1,42 @@
-// kansu: the teaching program's entry. Its one option, --scale N, makes the window larger for a
-// projector; Qt's own options are left to Qt.
+// kansu: the teaching program's entry. Its options size the window for a projector (--scale N,
+// --scale fit) and say what it is (--help, --version); Qt's own options are left to Qt.
 
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
 
 #include "app/window/program.h"
+#include "app/window/window_size.h"
 
 int main(int argc, char** argv) {
   kansu::ProgramOptions options;
   if (const auto error = kansu::ParseProgramArguments(argc, argv, options)) {
-    std::fprintf(stderr, "kansu: %s\nusage: kansu [--scale N]   (N from 1 to 4, e.g. 2 or 1.5)\n",
+    std::fprintf(stderr, "kansu: %s\nusage: kansu [--scale N | --scale fit]   (kansu --help)\n",
                  error->c_str());
     return 2;
   }
-  kansu::ApplyScale(options.scale);
+  if (options.help) {
+    std::fputs(kansu::kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (options.version) {
+    std::fputs(kansu::kVersionLine, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  // Without a display Qt aborts with a page of advice; one line and a failure status instead.
+  kansu::DisplayHold display;
+  if (const auto problem = kansu::DisplayProblem(argc, argv, display)) {
+    std::fprintf(stderr, "kansu: %s\n", problem->c_str());
+    return 1;
+  }
+  std::string note;
+  const double scale = kansu::ChooseScale(options, argc, argv, note);
+  if (!note.empty()) std::fprintf(stderr, "kansu: %s\n", note.c_str());
+  kansu::ApplyScale(scale);
+  // Task bars match the window's class, from this name, with the menu entry's StartupWMClass.
+  QCoreApplication::setApplicationName(QStringLiteral("kansu"));
   QApplication app(argc, argv);
+  display.Close();
   return kansu::RunProgram();
 }

@@ -10,15 +10,11 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
-#include <QPixmap>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 
@@ -27,6 +23,8 @@
 
 #include "app/draw_view.h"
 #include "app/window/pi_picture.h"
+#include "app/window/program.h"
+#include "app/window/window_size.h"
 #include "app/picture_name.h"
 #include "canvas/svg_canvas.h"
 #include "io/output_file.h"
@@ -48,37 +46,6 @@ QFont ChoiceFont() {
   font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
   font.setPixelSize(11);
   return font;
-}
-
-// The program's icon: a convex-down parabola with its vertex marked, on the drawing area's navy.
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 32, 48}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(QColor(0, 0, 128));
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size / 32.0;
-    p.setPen(QPen(QColor(0, 0, 255), 1.0 * s));
-    p.drawLine(QPointF(16 * s, 2 * s), QPointF(16 * s, 30 * s));
-    QPainterPath curve;
-    // y = 26 - (x - 16)^2 / 8: the vertex low at (16, 26), the arms up to the top corners.
-    for (int i = 0; i <= 28; ++i) {
-      const double x = 2 + i;
-      const double y = 26 - (x - 16) * (x - 16) / 8.0;
-      const QPointF point(x * s, y * s);
-      if (i == 0) curve.moveTo(point);
-      else curve.lineTo(point);
-    }
-    p.setPen(QPen(QColor(255, 255, 255), 2.0 * s));
-    p.drawPath(curve);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 0));
-    p.drawEllipse(QPointF(16 * s, 26 * s), 3 * s, 3 * s);
-    p.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
 }
 
 // The drawing area's focus frame: a two-pixel line in the highlight colour one pixel outside the
@@ -192,13 +159,10 @@ void TForm1::BuildLayout() {
   // The window opens with the focus on the first choice button (tab order 0), not on the area.
   RadioButton1->setFocus();
 
-  // The client area is 746 x 632 below the menu bar; the window opens centred on the screen.
+  // The client area is 746 x 632 below the menu bar; the window's frame opens centred on the
+  // screen.
   resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreFrame(*this, RequestFrameMargins(*this).value_or(QMargins()));
 }
 
 void TForm1::AttachHandlers() {

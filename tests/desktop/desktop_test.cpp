@@ -12,6 +12,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <QSet>
+#include <QtMath>
+
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -83,6 +87,11 @@ class Desktop {
     env.remove("QT_QPA_PLATFORM");
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(Assets());
+    static int programs = 0;
+    errors_ = QDir::temp().filePath(QStringLiteral("kansu-desktop-test-%1-%2.err")
+                                        .arg(QCoreApplication::applicationPid())
+                                        .arg(++programs));
+    program_.setStandardErrorFile(errors_);
     program_.start(QString::fromUtf8(KANSU_PROGRAM_PATH), programArgs);
     clock.restart();
     while (window_.isEmpty() && clock.elapsed() < kStartTimeoutMs &&
@@ -102,10 +111,10 @@ class Desktop {
     if (window_.isEmpty()) {
       problem_ = program_.state() == QProcess::NotRunning
                      ? QStringLiteral("the program ended (exit %1): ").arg(program_.exitCode()) +
-                           QString::fromUtf8(program_.readAllStandardError())
+                           ProgramErrors()
                      : QStringLiteral("no window after %1 s; the program said: ")
                                .arg(kStartTimeoutMs / 1000) +
-                           QString::fromUtf8(program_.readAllStandardError());
+                           ProgramErrors();
       return;
     }
     Xdotool({"windowfocus", "--sync", window_});
@@ -120,6 +129,7 @@ class Desktop {
         p->waitForFinished(5000);
       }
     }
+    if (!errors_.isEmpty()) QFile::remove(errors_);
   }
 
   // Whether the window is up, or why not.
@@ -211,6 +221,12 @@ class Desktop {
     return rects;
   }
 
+  // What the program has written to standard error so far.
+  QString ProgramErrors() const {
+    QFile f(errors_);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
   QImage Screenshot() {
     const Output o = Run(QStandardPaths::findExecutable("import"),
                          {"-window", "root", "ppm:-"}, display_);
@@ -225,6 +241,7 @@ class Desktop {
 
   QString display_;
   QString problem_;
+  QString errors_;  // the program's standard error
   QProcess xvfb_;
   QProcess program_;
   QString window_;
@@ -358,6 +375,89 @@ TEST_F(DesktopTest, AtTwiceTheSizeTheAreaIsSharpAndPointerPositionsMapExactly) {
         }
       }
     }
+  }
+}
+
+// The window's size for a screen: the whole window (this server has no window manager, so no
+// frame) fits the screen, centred; the next size would not; the drawing area is sharp (no
+// colour the picture does not have) and, at a whole scale, the picture itself.
+struct ScreenCase {
+  int width, height;
+  QStringList args;
+  double scale;      // the scale the window must open at
+  const char* note;  // what the program says on standard error (nullptr: nothing about the size)
+};
+
+void ExpectWindowFor(const ScreenCase& c) {
+  Desktop desktop(c.width, c.height, c.args);
+  ASSERT_TRUE(desktop.HasWindow());
+  const QRect g = desktop.Geometry();
+  const QRect screen(0, 0, c.width, c.height);
+  EXPECT_TRUE(screen.contains(g)) << "window " << g.x() << "," << g.y() << " " << g.width() << "x"
+                                  << g.height();
+  EXPECT_EQ(g.width(), qRound(746 * c.scale));
+  const double menuBar = g.height() / c.scale - 632;
+  EXPECT_GT(menuBar, 10);
+  EXPECT_LT(menuBar, 40);
+  // The next size would not fit: a whole number more for a whole fit, else a tenth more.
+  const bool whole = c.note == nullptr && c.scale == std::floor(c.scale);
+  EXPECT_GT((c.scale + (whole ? 1 : 0.1)) * (632 + menuBar), c.height + 0.5);
+  EXPECT_LE(std::abs(g.center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(g.center().y() - screen.center().y()), 1);
+  const QString errors = desktop.ProgramErrors();
+  if (c.note) {
+    EXPECT_TRUE(errors.contains(QString::fromUtf8(c.note))) << errors.toStdString();
+  } else {
+    EXPECT_FALSE(errors.contains("--scale")) << errors.toStdString();
+  }
+
+  desktop.Keys({"alt+s", "s"});
+  const QPoint area = desktop.AreaOrigin(c.scale);
+  desktop.MoveTo(area.x() + qRound(250 * c.scale), area.y() + qRound(150 * c.scale));
+  const QImage expected = Rendered("menu S2; move 250 150");
+  if (c.scale == std::floor(c.scale)) {
+    const int factor = int(c.scale);
+    const QRect device = factor == 1 ? QRect(area, QSize(730, 600))
+                                     : QRect(area - QPoint(1, 1), QSize(730 * factor, 600 * factor));
+    EXPECT_TRUE(SamePicture(desktop.Shown(device, expected, factor), expected));
+    return;
+  }
+  QSet<QRgb> colours;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) colours.insert(expected.pixel(x, y));
+  }
+  const QImage shown = desktop.Screenshot().copy(
+      QRect(area, QSize(qFloor(730 * c.scale) - 2, qFloor(600 * c.scale) - 2)));
+  int blended = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) blended += colours.contains(shown.pixel(x, y)) ? 0 : 1;
+  }
+  EXPECT_EQ(blended, 0) << "device pixels with a colour the picture does not have";
+}
+
+TEST_F(DesktopTest, TheProjectorSizeFitsTheScreenItOpensOn) {
+  const ScreenCase cases[] = {
+      {1366, 768, {"--scale", "fit"}, 1.0, nullptr},
+      {1920, 1080, {"--scale", "fit"}, 1.6, nullptr},
+      {1600, 1350, {"--scale", "fit"}, 2.0, nullptr},
+      {1366, 768, {"--scale", "2"}, 1.1,
+       "--scale 2 does not fit the screen's free area (1366 x 768); the window opens at --scale 1.1"},
+      {1920, 1080, {"--scale=2"}, 1.6,
+       "--scale 2 does not fit the screen's free area (1920 x 1080); the window opens at --scale 1.6"},
+  };
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.width).arg(c.height).arg(c.args.join(' ')).toStdString());
+    ExpectWindowFor(c);
+  }
+}
+
+TEST_F(DesktopTest, TheWindowBelongsToItsMenuEntry) {
+  // Task bars match the window's class with the entry's StartupWMClass.
+  Desktop desktop(1024, 768, {});
+  ASSERT_TRUE(desktop.HasWindow());
+  for (const char* kind : {"--class", "--classname"}) {
+    const Output o = desktop.Xdotool({"search", "--onlyvisible", kind, "^kansu$"});
+    EXPECT_FALSE(o.out.trimmed().isEmpty()) << kind;
   }
 }
 

@@ -26,7 +26,7 @@ control() { dpkg-deb -f "$deb" "$1"; }
 check test "$(control Package)" = kansu
 check test "$(control Architecture)" = amd64
 depends="$(control Depends)"
-for dep in fonts-ipafont-gothic libqt6core6 libqt6gui6 libqt6widgets6; do
+for dep in fonts-ipafont-gothic qt6-translations-l10n libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
@@ -69,8 +69,9 @@ check test "$(key 'Desktop Entry' Categories)" = "Education;Math;"
 check test "$(key 'Desktop Entry' Path)" = /usr/share/kansu
 check test "$(key 'Desktop Entry' Exec)" = kansu
 check test "$(key 'Desktop Entry' Icon)" = "$id"
-check test "$(key 'Desktop Action projector' Name)" = "プロジェクター用（2倍）"
-check test "$(key 'Desktop Action projector' Exec)" = "kansu --scale 2"
+check test "$(key 'Desktop Entry' StartupWMClass)" = kansu
+check test "$(key 'Desktop Action projector' Name)" = "プロジェクター用（拡大）"
+check test "$(key 'Desktop Action projector' Exec)" = "kansu --scale fit"
 
 # ---- 3. Install, start from the menu entry, remove ----
 sudo_cmd=()
@@ -107,6 +108,7 @@ else
   dpkg_waiting "$out/dpkg-install.log" -i "$deb" || fail "dpkg -i (see $out/dpkg-install.log)"
   installed_entry="/usr/share/applications/$id.desktop"
   check test -x /usr/bin/kansu
+  check test "$(env -u DISPLAY /usr/bin/kansu --version)" = "kansu $(control Version)"
   check test -f /usr/share/kansu/Pai16.bmp
 
   # A display of our own: the server picks a free one and names it once it takes connections.

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QScreen>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -19,6 +23,7 @@
 #include "app/window/failure_report.h"
 #include "app/window/program.h"
 #include "app/window/tform1.h"
+#include "app/window/window_size.h"
 
 namespace {
 
@@ -159,12 +164,13 @@ TEST(ProgramArgumentsTest, ScaleFromOneToFourFractionsAllowed) {
       {{"--scale", "4"}, 4.0, nullptr},
       {{"--scale", "1"}, 1.0, nullptr},
       {{"-platform", "xcb", "--scale", "3.25"}, 3.25, nullptr},  // Qt's options are Qt's
-      {{"--scale", "0.5"}, 0, "--scale must be a number from 1 to 4, not \"0.5\""},
-      {{"--scale", "4.01"}, 0, "--scale must be a number from 1 to 4, not \"4.01\""},
-      {{"--scale", "2x"}, 0, "--scale must be a number from 1 to 4, not \"2x\""},
-      {{"--scale", "nan"}, 0, "--scale must be a number from 1 to 4, not \"nan\""},
-      {{"--scale="}, 0, "--scale must be a number from 1 to 4, not \"\""},
-      {{"--scale"}, 0, "--scale needs a number from 1 to 4"},
+      {{"--scale", "0.5"}, 0, "--scale must be a number from 1 to 4, or fit, not \"0.5\""},
+      {{"--scale", "4.01"}, 0, "--scale must be a number from 1 to 4, or fit, not \"4.01\""},
+      {{"--scale", "2x"}, 0, "--scale must be a number from 1 to 4, or fit, not \"2x\""},
+      {{"--scale", "nan"}, 0, "--scale must be a number from 1 to 4, or fit, not \"nan\""},
+      {{"--scale", "Fit"}, 0, "--scale must be a number from 1 to 4, or fit, not \"Fit\""},
+      {{"--scale="}, 0, "--scale must be a number from 1 to 4, or fit, not \"\""},
+      {{"--scale"}, 0, "--scale needs a number from 1 to 4, or fit"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"kansu"};
@@ -179,6 +185,161 @@ TEST(ProgramArgumentsTest, ScaleFromOneToFourFractionsAllowed) {
       EXPECT_EQ(options.scale, c.scale);
     }
   }
+}
+
+TEST(ProgramArgumentsTest, FitHelpAndVersion) {
+  const struct {
+    std::vector<const char*> args;
+    double scale;
+    bool fit, help, version;
+  } cases[] = {
+      {{"--scale", "fit"}, 1.0, true, false, false},
+      {{"--scale=fit"}, 1.0, true, false, false},
+      {{"--scale", "fit", "--scale", "3"}, 3.0, false, false, false},  // the last one holds
+      {{"--scale", "3", "--scale=fit"}, 1.0, true, false, false},
+      {{"--help"}, 1.0, false, true, false},
+      {{"-h"}, 1.0, false, true, false},
+      {{"--version"}, 1.0, false, false, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kansu"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProgramOptions options;
+    ASSERT_FALSE(ParseProgramArguments(static_cast<int>(argv.size()), argv.data(), options));
+    EXPECT_EQ(options.scale, c.scale) << argv[1];
+    EXPECT_EQ(options.fit, c.fit) << argv[1];
+    EXPECT_EQ(options.help, c.help) << argv[1];
+    EXPECT_EQ(options.version, c.version) << argv[1];
+  }
+}
+
+// The window at scale 1 is 746 x 652 with a 20-pixel menu bar.
+TEST(WindowSizeTest, FitTakesTheLargestSizeThatFitsWholeWhereThatLosesAtMostAQuarter) {
+  const QSize window(746, 652);
+  const struct {
+    QSize available;
+    QMargins frame;
+    double fit;     // --scale fit
+    double capped;  // --scale 2
+  } cases[] = {
+      {{1366, 768}, {}, 1.0, 1.1},           // 1.17 at most: 1 loses less than a quarter
+      {{1366, 728}, {}, 1.0, 1.1},           // a task bar of 40 pixels
+      {{1920, 1080}, {}, 1.6, 1.6},          // 1.656: 1 would lose 40%
+      {{1920, 1040}, {0, 30, 0, 0}, 1.5, 1.5},  // a title bar of 30 and a task bar of 40
+      {{1280, 800}, {}, 1.0, 1.2},           // 1.227
+      {{1024, 768}, {}, 1.0, 1.1},
+      {{2560, 1440}, {}, 2.0, 2.0},          // 2.208
+      {{3840, 2160}, {}, 3.0, 2.0},          // 3.31: 3; a smaller request is kept
+      {{7680, 4320}, {}, 4.0, 2.0},          // beyond the largest scale
+      {{800, 600}, {}, 1.0, 1.0},            // not even 1 fits: 1, never a smaller picture
+      {{1492, 1304}, {}, 2.0, 2.0},          // exactly twice
+      {{1492, 1303}, {}, 1.9, 1.9},          // one pixel less
+  };
+  for (const auto& c : cases) {
+    const double largest = LargestFittingScale(window, c.frame, c.available);
+    SCOPED_TRACE(std::to_string(c.available.width()) + "x" + std::to_string(c.available.height()) +
+                 ": largest " + std::to_string(largest));
+    EXPECT_DOUBLE_EQ(FitScale(largest), c.fit);
+    EXPECT_DOUBLE_EQ(CappedScale(2.0, largest), c.capped);
+    // What is chosen fits, unless nothing does.
+    if (largest >= 1) {
+      EXPECT_LE(FitScale(largest) * window.height() + c.frame.top() + c.frame.bottom(),
+                c.available.height());
+    }
+  }
+  EXPECT_DOUBLE_EQ(CappedScale(1.5, 1.5), 1.5);
+  EXPECT_DOUBLE_EQ(CappedScale(1.6, 1.6), 1.6) << "a tenth read from text stays itself";
+}
+
+TEST(WindowSizeTest, TheFrameIsCentredNotTheClientArea) {
+  // The offscreen platform's screen is 800 x 600.
+  QWidget window;
+  window.resize(400, 300);
+  const QRect available = window.screen()->availableGeometry();
+  CentreFrame(window, QMargins(2, 24, 2, 2));
+  // The frame is 404 x 326; a top-level window's position is its frame's.
+  EXPECT_EQ(window.pos(), available.center() - QPoint(404 / 2, 326 / 2) + QPoint(1, 1));
+  // A window taller than the screen keeps its title bar on it.
+  window.resize(400, 900);
+  CentreFrame(window, QMargins(2, 24, 2, 2));
+  EXPECT_EQ(window.pos().y(), available.top());
+}
+
+TEST(ProgramTest, ItsDialogsSpeakJapaneseAndItsIconIsTheInstalledOne) {
+  InProcess run(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"));
+  QString lookIn, save, icon;
+  bool sameIcon = false;
+  QTimer::singleShot(0, [&] {
+    lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    save = QCoreApplication::translate("QFileDialog", "&Save");
+    const QImage shown = kansu::Form1->windowIcon().pixmap(48, 48).toImage();
+    const QImage installed(QString::fromUtf8(KANSU_SOURCE_DIR "/packaging/icons/io.github.kansu.Kansu-48.png"));
+    // Compared as the toolkit keeps pixmaps, premultiplied.
+    sameIcon = !installed.isNull() &&
+               shown.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                   installed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    icon = QGuiApplication::desktopFileName();
+    kansu::Form1->close();
+  });
+  EXPECT_EQ(kansu::RunProgram(), 0);
+  EXPECT_NE(lookIn, "Look in:") << "Qt's Japanese translations (qt6-translations-l10n) are not loaded";
+  EXPECT_TRUE(save.contains(QString::fromUtf8("保存"))) << save.toStdString();
+  EXPECT_TRUE(sameIcon) << "the title bar's icon differs from packaging/icons";
+  EXPECT_EQ(icon, "io.github.kansu.Kansu");
+}
+
+struct Finished {
+  int exitCode = -1;
+  QString out, err;
+};
+
+Finished RunWith(const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QString::fromUtf8(KANSU_PROGRAM_PATH), args);
+  Finished f;
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    return f;
+  }
+  f.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  f.out = QString::fromUtf8(p.readAllStandardOutput());
+  f.err = QString::fromUtf8(p.readAllStandardError());
+  return f;
+}
+
+// No display and no platform of Qt's: what opened a window would fail.
+QProcessEnvironment Displayless() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  return env;
+}
+
+TEST(ProgramArgumentsTest, HelpAndVersionPrintAndEndWithoutAWindow) {
+  const Finished help = RunWith({"--help"}, Displayless());
+  EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+  EXPECT_TRUE(help.out.startsWith("usage: kansu [--scale N | --scale fit]")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("--scale fit")) << help.out.toStdString();
+  EXPECT_EQ(help.err, "");
+  const Finished version = RunWith({"--version"}, Displayless());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "kansu " KANSU_VERSION_FOR_TESTS "\n");
+}
+
+TEST(ProgramArgumentsTest, WithoutADisplayOneLineAndAFailureInsteadOfAnAbort) {
+  const Finished none = RunWith({}, Displayless());
+  EXPECT_EQ(none.exitCode, 1) << "not Qt's abort (134)";
+  EXPECT_EQ(none.err,
+            "kansu: no display to open the window on (DISPLAY is not set): start it in a desktop "
+            "session, or under xvfb-run\n");
+  QProcessEnvironment env = Displayless();
+  env.insert("DISPLAY", ":9999");
+  const Finished unreachable = RunWith({"--scale", "fit"}, env);
+  EXPECT_EQ(unreachable.exitCode, 1);
+  EXPECT_EQ(unreachable.err, "kansu: cannot connect to the display \":9999\"\n");
 }
 
 TEST(ProgramArgumentsTest, ABadScaleEndsTheProgramWithStatusTwoBeforeAnyWindow) {
