@@ -238,7 +238,7 @@ function showFullscreenState() {
 
 if (fullscreen) {
   fullscreen.events.forEach(function (name) {
-    document.addEventListener(name, function () { showFullscreenState(); placeBar(); });
+    document.addEventListener(name, showFullscreenState);
   });
 }
 
@@ -294,7 +294,8 @@ document.addEventListener("pointerdown", function (event) {
 }, true);
 
 // Puts the bar in the largest room beside the form: right, left, below, above; folded in the
-// window's top-right corner when none holds it. Called after every layout of the form.
+// window's top-right corner when none holds it. The layout calls it after every layout of the
+// form (fit).
 function placeBar() {
   if (formElement.hidden) return;
   barElement.hidden = false;
@@ -335,5 +336,3 @@ function placeBar() {
   barElement.style.left = Math.round(width - toggle.width - BAR_GAP) + "px";
   barElement.style.top = BAR_GAP + "px";
 }
-
-window.addEventListener("resize", placeBar);

@@ -1,6 +1,6 @@
 // The layout: the form scaled to fit the browser's window.
 // Owns: fit and its resize listener.
-// Uses: form (formElement, FORM_WIDTH, FORM_HEIGHT).
+// Uses: form (formElement, FORM_WIDTH, FORM_HEIGHT), bar (placeBar).
 
 // The page fills the browser's window, keeping its proportions. A whole number of device
 // pixels per surface pixel keeps every pixel the same size; it is used when it loses no more
@@ -16,6 +16,8 @@ function fit() {
   var left = Math.max(0, Math.floor((width - FORM_WIDTH * scale) / 2));
   var top = Math.max(0, Math.floor((height - FORM_HEIGHT * scale) / 2));
   formElement.style.transform = "translate(" + left + "px," + top + "px) scale(" + scale + ")";
+  // The bar takes the room the form leaves.
+  placeBar();
 }
 
 window.addEventListener("resize", fit);

@@ -1,9 +1,9 @@
 // The start: the embedded WebAssembly handed to the module, the form shown and started, the
 // focus on the first choice button, and the hooks of the browser tests (window.kansu). The last
 // room: its early returns end the page's code when the browser cannot run it.
-// Owns: unsupported, embeddedWasm, siteWasm, window.kansu.
-// Uses: form (wasm, formElement, radios), failures (guarded), drawing (pageCalls, showPicture),
-// layout (fit), bar (placeBar), link (openAddress, readLink).
+// Owns: unsupported, embeddedWasm, NOT_FETCHED, siteWasm, window.kansu.
+// Uses: form (wasm, formElement, radios), failures (guarded, thrownText), drawing (pageCalls,
+// showPicture), layout (fit), link (openAddress, readLink).
 
 function unsupported(detail) {
   var notice = document.getElementById("unsupported");
@@ -26,14 +26,22 @@ function embeddedWasm() {
   return bytes;
 }
 
+// Not the browser's fault: no network on a first visit, or a file missing on the server.
+var NOT_FETCHED = "ページのファイル（kansu.wasm）を読み込めませんでした。" +
+  "ネットワークにつながっているか確かめて、もう一度開いてください。";
+
 function siteWasm() {
   return Promise.resolve(window.kansuSiteReady).then(function () {
     return fetch("kansu.wasm");
   }).then(function (response) {
-    if (!response.ok) throw new Error("kansu.wasm: HTTP " + response.status);
+    if (!response.ok) throw new Error("HTTP " + response.status);
     return response.arrayBuffer();
   }).then(function (buffer) {
     return new Uint8Array(buffer);
+  }, function (error) {
+    var notFetched = new Error("kansu.wasm: " + thrownText(error));
+    notFetched.notFetched = true;
+    throw notFetched;
   });
 }
 
@@ -53,7 +61,6 @@ wasmBinary.then(function (bytes) {
   wasm = module;
   formElement.hidden = false;
   fit();
-  placeBar();
   var started = 0;
   guarded(function () { started = wasm._kansu_start(); });
   if (!started) return;
@@ -73,5 +80,6 @@ wasmBinary.then(function (bytes) {
     wasmBytes: wasmByteCount,
   };
 }, function (error) {
+  if (error && error.notFetched) document.getElementById("unsupported").textContent = NOT_FETCHED;
   unsupported(error && error.message ? String(error.message) : "");
 });

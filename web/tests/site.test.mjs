@@ -41,21 +41,32 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// A page of the site in a fresh browser context (its own service workers and caches), with
-// every request, console error and uncaught exception recorded.
-async function openSite(address, { width = 1366, height = 635, context = null } = {}) {
-  const owner = context || await browser.createBrowserContext();
-  const page = await owner.newPage();
-  const record = { requests: [], errors: [] };
-  page.on("request", (request) => record.requests.push(request.url()));
-  page.on("console", (message) => {
-    if (message.type() === "error" || message.type() === "assert") record.errors.push(message.text());
-  });
-  page.on("pageerror", (error) => record.errors.push(String(error && error.message)));
+// A page of the site in a fresh browser context (its own service workers and caches), or in the
+// given context, or the given page navigated anew (a new document: about:blank first), with
+// every request, console error and uncaught exception recorded. Reusing one page for many
+// addresses also spares Chromium a new target each time (creating many in a row now and then
+// fails in the protocol with "Session with given id not found").
+const records = new WeakMap();
+
+async function openSite(address, { width = 1366, height = 635, context = null, page = null } = {}) {
+  const owner = page ? page.browserContext() : context || await browser.createBrowserContext();
+  if (!page) {
+    page = await owner.newPage();
+    const fresh = { requests: [], errors: [] };
+    records.set(page, fresh);
+    page.on("request", (request) => records.get(page).requests.push(request.url()));
+    page.on("console", (message) => {
+      if (message.type() === "error" || message.type() === "assert") records.get(page).errors.push(message.text());
+    });
+    page.on("pageerror", (error) => records.get(page).errors.push(String(error && error.message)));
+  } else {
+    await page.goto("about:blank");
+    records.set(page, { requests: [], errors: [] });
+  }
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   await page.goto(address, { waitUntil: "load" });
   await page.waitForFunction(() => window.kansu !== undefined, { timeout: 15000 });
-  return { page, record, context: owner };
+  return { page, record: records.get(page), context: owner };
 }
 
 async function waitForWorker(page) {
@@ -136,6 +147,26 @@ describe("the site", () => {
       const offlineStart = await startTime(page);
       console.log(`# start: online ${onlineStart.toFixed(1)} ms, offline ${offlineStart.toFixed(1)} ms`);
       assert.deepEqual(record.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|ERR_CONNECTION_REFUSED/.test(e)), []);
+      await context.close();
+    } finally {
+      await own.stop();
+    }
+  });
+
+  test("a WebAssembly it cannot fetch is said to be a missing file, not an old browser", async () => {
+    const dir = path.join(scratch, "no-wasm");
+    fs.cpSync(SITE(), dir, { recursive: true });
+    fs.rmSync(path.join(dir, "kansu.wasm"));
+    const own = new SiteServer(dir);
+    await own.start();
+    try {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(own.origin + "/", { waitUntil: "load" });
+      await page.waitForFunction(() => !document.getElementById("unsupported").hidden, { timeout: 15000 });
+      const notice = await page.evaluate(() => document.getElementById("unsupported").textContent);
+      assert.match(notice, /^ページのファイル（kansu\.wasm）を読み込めませんでした。.*（kansu\.wasm: HTTP 404）$/);
+      assert.equal(await page.evaluate(() => document.getElementById("form1").hidden), true);
       await context.close();
     } finally {
       await own.stop();
@@ -302,22 +333,25 @@ const LINKS = [
 
 describe("a link for every picture", () => {
   let context;
-  before(async () => { context = await browser.createBrowserContext(); });
+  let reused;
+  before(async () => {
+    context = await browser.createBrowserContext();
+    reused = await context.newPage();
+  });
   after(async () => { await context.close(); });
 
   for (const [fragment, script] of LINKS) {
     test(`#${fragment} opens the picture of "${script.join("; ")}"`, async () => {
-      const { page, record } = await openSite(`${server.origin}/#${fragment}`, { context });
+      const { page, record } = await openSite(`${server.origin}/#${fragment}`, { page: reused });
       await assertSamePicture(page, script);
       assert.equal(await page.evaluate(() => location.hash), `#${fragment}`, "the address as written");
       assert.equal((await pageState(page)).status, null, "no notice");
       assert.deepEqual(record.errors, []);
-      await page.close();
     });
   }
 
   test("the address follows the picture once the pointer rests", async () => {
-    const { page } = await openSite(server.origin + "/", { context });
+    const { page } = await openSite(server.origin + "/", { page: reused });
     await menuByMouse(page, "D3");
     await mouseTo(page, 200, 300);
     await page.waitForFunction(() => location.hash === "#v1/D3/both/r130/200,300", { timeout: 3000 });
@@ -333,12 +367,11 @@ describe("a link for every picture", () => {
     const shown = await pagePicture(page);
     const { page: other } = await openSite(await page.evaluate(() => location.href), { context });
     assert.ok(shown.equals(await pagePicture(other)), "the address's picture");
-    await page.close();
     await other.close();
   });
 
   test("a link typed into the address bar opens its picture; one that cannot be read changes nothing", async () => {
-    const { page } = await openSite(`${server.origin}/#v1/C1/graph/300,300`, { context });
+    const { page } = await openSite(`${server.origin}/#v1/C1/graph/300,300`, { page: reused });
     await page.evaluate(() => { location.hash = "#v1/S2/angle/250,150"; });
     await page.waitForFunction(() => document.getElementById("RadioButton1").checked);
     await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
@@ -346,7 +379,6 @@ describe("a link for every picture", () => {
     await page.waitForFunction(() => location.hash === "#v1/S2/angle/250,150");
     await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
     assert.match((await pageState(page)).status, /このリンクは読めませんでした。/);
-    await page.close();
   });
 
   const BAD = [
@@ -371,7 +403,7 @@ describe("a link for every picture", () => {
   ];
   for (const [fragment, notice] of BAD) {
     test(`#${fragment.slice(0, 40)} opens the start state with a notice`, async () => {
-      const { page, record } = await openSite(`${server.origin}/#${fragment}`, { context });
+      const { page, record } = await openSite(`${server.origin}/#${fragment}`, { page: reused });
       const state = await pageState(page);
       assert.deepEqual(state.captions, QUADRATIC_CAPTIONS);
       assert.equal(state.checked, 0);
@@ -384,7 +416,6 @@ describe("a link for every picture", () => {
       assert.ok(blank, "nothing drawn");
       assert.equal(await page.evaluate(() => location.hash), "", "the address cleared");
       assert.deepEqual(record.errors, []);
-      await page.close();
     });
   }
 });
@@ -412,12 +443,16 @@ async function barGeometry(page) {
 
 describe("the bar beside the window", () => {
   let context;
-  before(async () => { context = await browser.createBrowserContext(); });
+  let reused;
+  before(async () => {
+    context = await browser.createBrowserContext();
+    reused = await context.newPage();
+  });
   after(async () => { await context.close(); });
 
   for (const [width, height] of [[1366, 635], [820, 1180], [1920, 1080], [1024, 768]]) {
     test(`at ${width} x ${height} it stands beside the form and takes nothing from it`, async () => {
-      const { page } = await openSite(server.origin + "/", { width, height, context });
+      const { page } = await openSite(server.origin + "/", { width, height, page: reused });
       const withBar = await barGeometry(page);
       assert.equal(withBar.folded, false);
       assert.deepEqual(withBar.buttons.map((b) => b.id), BAR_BUTTONS);
@@ -430,12 +465,11 @@ describe("the bar beside the window", () => {
       // The drawing area is as large as without the bar.
       await page.evaluate(() => { document.getElementById("toolbar").remove(); dispatchEvent(new Event("resize")); });
       assert.deepEqual((await barGeometry(page)).canvas, withBar.canvas);
-      await page.close();
-    });
+      });
   }
 
   test("in a small window it folds into one button that opens it", async () => {
-    const { page } = await openSite(server.origin + "/", { width: 746, height: 652, context });
+    const { page } = await openSite(server.origin + "/", { width: 746, height: 652, page: reused });
     const folded = await barGeometry(page);
     assert.equal(folded.folded, true);
     assert.deepEqual(folded.buttons.map((b) => b.id), ["bar-toggle"]);
@@ -446,11 +480,10 @@ describe("the bar beside the window", () => {
     await page.keyboard.press("Escape");
     assert.deepEqual((await barGeometry(page)).buttons.map((b) => b.id), ["bar-toggle"]);
     assert.equal(await page.evaluate(() => document.activeElement.id), "bar-toggle");
-    await page.close();
   });
 
   test("every control is reachable by keyboard, and help opens and closes by keys", async () => {
-    const { page } = await openSite(server.origin + "/", { context });
+    const { page } = await openSite(server.origin + "/", { page: reused });
     await page.focus("#image1");
     const reached = [];
     for (let i = 0; i < 12; ++i) {
@@ -475,11 +508,10 @@ describe("the bar beside the window", () => {
     await page.keyboard.press("Escape");
     assert.equal(await page.evaluate(() => document.getElementById("help").open), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), "bar-help");
-    await page.close();
   });
 
   test("its PNG is the picture's and its SVG kansu-render's", async () => {
-    const { page } = await openSite(`${server.origin}/#v1/U2/min/r600/200,100`, { context });
+    const { page } = await openSite(`${server.origin}/#v1/U2/min/r600/200,100`, { page: reused });
     const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
     await context.setDownloadBehavior({ policy: "allow", downloadPath: downloads });
     await page.click("#bar-png");
@@ -493,11 +525,10 @@ describe("the bar beside the window", () => {
     execFileSync(RENDER(), ["--assets", ASSETS(), "-e", script.join("; "), "--svg", expected],
       { env: { ...process.env, QT_QPA_PLATFORM: "offscreen" } });
     assert.equal(fs.readFileSync(svg, "utf8"), fs.readFileSync(expected, "utf8"));
-    await page.close();
   });
 
   test("its QR code, large at 1920 x 1080, decodes to the page's address", async () => {
-    const { page } = await openSite(`${server.origin}/#v1/S2/value/300,120`, { width: 1920, height: 1080, context });
+    const { page } = await openSite(`${server.origin}/#v1/S2/value/300,120`, { width: 1920, height: 1080, page: reused });
     await page.click("#bar-qr");
     assert.equal(await page.evaluate(() => document.getElementById("qr").open), true);
     const code = await page.evaluate(() => {
@@ -515,22 +546,19 @@ describe("the bar beside the window", () => {
     await page.keyboard.press("Escape");
     assert.equal(await page.evaluate(() => document.getElementById("qr").open), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), "bar-qr");
-    await page.close();
   });
 
   test("a tap on a button is a press: help opens under a finger", async () => {
-    const { page } = await openSite(server.origin + "/", { width: 820, height: 1180, context });
+    const { page } = await openSite(server.origin + "/", { width: 820, height: 1180, page: reused });
     const p = await centreOf(page, "#bar-help");
     await page.touchscreen.tap(p.x, p.y);
     assert.equal(await page.evaluate(() => document.getElementById("help").open), true);
-    await page.close();
   });
 
   test("fullscreen and copying the picture are offered only where the browser has them", async () => {
-    const { page } = await openSite(server.origin + "/", { context });
+    const { page } = await openSite(server.origin + "/", { page: reused });
     assert.equal(await page.evaluate(() => document.getElementById("bar-fullscreen").hidden), false);
     assert.equal(await page.evaluate(() => document.getElementById("bar-copy").hidden), false);
-    await page.close();
     const bare = await context.newPage();
     await bare.evaluateOnNewDocument(() => {
       delete Element.prototype.requestFullscreen;
