@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser edition's figures: the page's size (raw and gzipped), the time from navigation to
 # the interactive page in headless Chromium, and one redraw in the page for the heaviest
-# quadratic and trigonometric cases beside native kansu-bench, measured in the same run.
+# quadratic and trigonometric cases beside native kansu-bench, measured in the same run; then the
+# site's files and its start online beside offline.
 # Usage: bench/web_figures.sh [NATIVE_BUILD] [WEB_BUILD]   (defaults: build, build-web; run
 # scripts/setup and scripts/web first)
 set -euo pipefail
@@ -12,3 +13,5 @@ web="$(cd "${2:-$root/build-web}" && pwd)"
 export KANSU_PAGE="$web/kansu.html"
 if [ -x "$native/bench/kansu-bench" ]; then export KANSU_BENCH="$native/bench/kansu-bench"; fi
 node "$root/web/tests/figures.mjs"
+echo
+KANSU_SITE="$web/site" node "$root/web/tests/site_figures.mjs"
