@@ -8,12 +8,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/system_error.h"
+
 namespace kansu {
 
 namespace {
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
-  throw StartupError("ファイル " + path + " は開けません。 " + std::strerror(error) + " ");
+  // The path as a word of its own, kept on one line whatever bytes it holds.
+  throw StartupError("ファイル " + EscapedName(path) + " は開けません。 " + SystemErrorText(error) +
+                     " ");
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ std::string PiPicturePath(const std::string& directory);
 // kMaxPiPictureFileBytes. Opened without blocking, so a FIFO in the file's place reads as empty
 // instead of hanging the start-up, and never read past the limit (a device such as /dev/zero).
 // Throws StartupError with "ファイル <path> は開けません。 <reason> " when the file cannot be
-// opened or read (<reason> is the system's text; a directory gives "is a directory").
+// opened or read (<path> with its control characters and invalid UTF-8 as \xNN, EscapedName;
+// <reason> is SystemErrorText's; a directory gives "is a directory").
 std::optional<std::vector<std::uint8_t>> ReadPiPictureFile(const std::string& path);
 
 }  // namespace kansu

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "io/system_error.h"
+
 namespace kansu {
 
 namespace {
@@ -17,63 +19,9 @@ constexpr std::size_t kQuoteBytes = 40;
 bool IsSpace(unsigned char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(unsigned char c) { return c == '\n' || c == '\r' || c == ';'; }
 
-// The length of the valid UTF-8 character starting at s[0] (at most `available` bytes seen), 0
-// when the bytes are not one, -1 when `available` ends inside what could still be one.
-int Utf8Length(const unsigned char* s, std::size_t available) {
-  const unsigned char c = s[0];
-  int n;
-  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;  // no overlong forms
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  for (int i = 1; i < n; ++i) {
-    if (static_cast<std::size_t>(i) >= available) return -1;
-    const unsigned char lower = i == 1 ? lo : 0x80, upper = i == 1 ? hi : 0xBF;
-    if (s[i] < lower || s[i] > upper) return 0;
-  }
-  return n;
-}
-
 // The offending word as an error shows it (see the header): `head` is its first bytes (up to
 // kQuoteBytes), `length` its whole length.
-std::string Quote(std::string_view head, std::uint64_t length) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const auto* s = reinterpret_cast<const unsigned char*>(head.data());
-  std::string out = "\"";
-  std::size_t i = 0;
-  while (i < head.size()) {
-    const unsigned char c = s[i];
-    const int n = Utf8Length(s + i, head.size() - i);
-    if (n < 0 && head.size() < length) break;  // a character cut by the limit: cut before it
-    if (n > 1) {
-      out.append(head.data() + i, static_cast<std::size_t>(n));
-      i += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n == 1 && c >= 0x20 && c != 0x7F && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-    ++i;
-  }
-  if (i < length) out += "...";
-  out += '"';
-  return out;
-}
+std::string Quote(std::string_view head, std::uint64_t length) { return QuotedName(head, length); }
 
 }  // namespace
 

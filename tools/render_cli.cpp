@@ -1,6 +1,7 @@
 #include "tools/render_cli.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,10 +22,11 @@
 #include "canvas/svg_canvas.h"
 #include "canvas/tee_canvas.h"
 #include "canvas/trace_canvas.h"
-#include "tools/event_script.h"
-#include "tools/shortest_double.h"
 #include "io/output_file.h"
+#include "io/system_error.h"
+#include "tools/event_script.h"
 #include "tools/script_runner.h"
+#include "tools/shortest_double.h"
 
 namespace kansu {
 
@@ -98,7 +100,7 @@ Options ParseArguments(int argc, char** argv) {
       o.help = true;
       return o;
     } else {
-      UsageError("unknown argument \"" + arg + "\"");
+      UsageError("unknown argument " + QuotedName(arg));
     }
   }
   if (o.scriptFile && o.scriptText) UsageError("give the script with --script or -e, not both");
@@ -106,21 +108,47 @@ Options ParseArguments(int argc, char** argv) {
   return o;
 }
 
-// Standard output, every write checked: a failed write (a full disk, a closed pipe) ends the
-// run instead of drawing on for nobody.
+// Standard output, every write checked: a failed write (a full disk, a file-size limit) ends the
+// run instead of drawing on for nobody. A reader that has gone (a closed pipe, as with `| head`)
+// is no failure: nothing more is written there, and the run goes on only for the files it was
+// asked to write.
 struct StandardOutputError {
   int error;
 };
 
+// The reader of standard output has closed it.
+bool g_readerGone = false;
+// The run writes files, so it goes on when the reader of standard output has gone.
+bool g_writesFiles = false;
+
+void StandardOutputFailed() {
+  const int error = errno ? errno : EIO;
+  if (error != EPIPE) throw StandardOutputError{error};
+  g_readerGone = true;
+  std::clearerr(stdout);
+  if (!g_writesFiles) throw Exit{0};
+}
+
 void WriteStandardOutput(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-    throw StandardOutputError{errno ? errno : EIO};
+  if (g_readerGone) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) StandardOutputFailed();
 }
 
 void FinishStandardOutput() {
+  if (g_readerGone) return;
   errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    throw StandardOutputError{errno ? errno : EIO};
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) StandardOutputFailed();
+}
+
+// A standard stream the caller closed is taken as /dev/null (as node does for every program), so
+// that no file the run opens takes its number and receives what was meant for the stream.
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
 }
 
 // The renderer's stand-in for the window: the drawing area's surface, and a trace and a vector
@@ -195,7 +223,7 @@ bool WriteOutput(const std::string& path, MakeBytes bytes) {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error) PrintError("cannot write \"" + path + "\": " + *error);
+  if (error) PrintError("cannot write " + QuotedName(path) + ": " + *error);
   return !error;
 }
 
@@ -211,13 +239,16 @@ std::string StateLine(const ViewState& s) {
 // with the error printed.
 int ReadScript(const Options& options, CompactEventList& events) {
   EventScriptReader reader([&](const ScriptEvent& e) { events.Append(e); });
-  const std::string name = options.scriptFile ? *options.scriptFile : "script";
+  // The script file's name leads its errors as a word of its own, escaped to stay on one line.
+  const std::string name = options.scriptFile ? EscapedName(*options.scriptFile) : "script";
   if (options.scriptText) {
     reader.Feed(*options.scriptText);
   } else {
     const int fd = ::open(options.scriptFile->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-      PrintError("cannot read the script file \"" + name + "\": " + std::strerror(errno));
+      const int error = errno;
+      PrintError("cannot read the script file " + QuotedName(*options.scriptFile) + ": " +
+                 SystemErrorText(error));
       return 2;
     }
     struct Closer {
@@ -231,7 +262,9 @@ int ReadScript(const Options& options, CompactEventList& events) {
       if (n == 0) break;
       if (n < 0) {
         if (errno == EINTR) continue;
-        PrintError("cannot read the script file \"" + name + "\": " + std::strerror(errno));
+        const int error = errno;
+        PrintError("cannot read the script file " + QuotedName(*options.scriptFile) + ": " +
+                   SystemErrorText(error));
         return 2;
       }
       total += static_cast<std::uint64_t>(n);
@@ -259,6 +292,7 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
     return 0;
   }
 
+  g_writesFiles = options.png || options.svg;
   CompactEventList events;
   if (const int status = ReadScript(options, events)) return status;
 
@@ -304,13 +338,19 @@ int RunKansuRender(int argc, char** argv, RenderPlatform& platform) {
     }
     std::abort();
   });
+  OpenClosedStandardStreams();
+  // A closed pipe and a file-size limit are errors of the write that met them (EPIPE, EFBIG),
+  // not signals that end the process before it can say anything.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  g_readerGone = false;
   try {
     return Run(argc, argv, platform);
   } catch (const Exit& e) {
     return e.status;
   } catch (const StandardOutputError& e) {
     std::fputs("kansu-render: cannot write the standard output: ", stderr);
-    std::fputs(std::strerror(e.error), stderr);
+    std::fputs(SystemErrorText(e.error).c_str(), stderr);
     std::fputc('\n', stderr);
     return 1;
   } catch (const std::bad_alloc&) {
