@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares two builds of kansu pixel for pixel: the scan of every view and choice over the drawing
-# area (kansu-scan), and the trace and state of random event scripts (kansu-render --trace
-# --state). The second build is either another native build folder (the software extended type,
+# area (kansu-scan), the trace and state of random event scripts (kansu-render --trace --state),
+# and what kansu-render does with files and streams (tests/cross/stream_cases.sh). The second build is either another native build folder (the software extended type,
 # say) or the WebAssembly one (build-web: its .js programs run under node).
 #
 # Usage: tests/cross/compare_builds.sh REFERENCE_BUILD OTHER_BUILD [SCAN_STEP [SCRIPTS]]
@@ -74,6 +74,20 @@ for folder in "${folders[@]}"; do
   fi
 done
 echo "compare_builds: unreadable pictures: ${same} of ${#folders[@]} folders give the same message"
+
+# The file and stream cases (redirections named as /dev/stdout, pipes, FIFOs, a reader that goes
+# away, a file-size limit, error texts, ...): each build passes them, and both give the same
+# standard output, standard error, exit status and files on disk.
+mkdir -p "$work/streams-reference" "$work/streams-other"
+tests/cross/stream_cases.sh "$reference" "$work/streams-reference" || status=1
+tests/cross/stream_cases.sh "$other" "$work/streams-other" || status=1
+if diff -r "$work/streams-reference" "$work/streams-other" >"$work/streams.diff"; then
+  echo "compare_builds: file and stream cases: $(ls "$work/streams-reference" | wc -l) give the same output, status and files"
+else
+  status=1
+  echo "compare_builds: file and stream cases: the builds differ:" >&2
+  head -30 "$work/streams.diff" >&2
+fi
 
 python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
 same=0

@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# kansu-render's files and streams, for one build (a native build folder, or build-web, whose
+# kansu-render.js runs under node): redirections named as /dev/stdout and the like, pipes, FIFOs,
+# a reader that goes away, a file-size limit, leftover temporary files, names that do not fit on
+# one line, error texts, read-only targets, a closed standard output. Each case runs in a folder
+# of its own and checks what must hold; with RECORDS, each case also writes there what a user
+# sees (standard output, standard error, exit status, what is left on disk), for
+# compare_builds.sh to compare between two builds.
+#
+# Usage: tests/cross/stream_cases.sh BUILD [RECORDS]
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+
+build="$(cd "$1" && pwd)"
+records="${2:-}"
+assets="$(pwd)/assets"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+
+R() {
+  if [ -f "$build/kansu-render.js" ]; then
+    node --no-experimental-fetch --stack-size=4096 "$build/kansu-render.js" --assets "$assets" "$@"
+  else
+    "$build/kansu-render" --assets "$assets" "$@"
+  fi
+}
+
+# A script whose trace is far larger than a pipe holds.
+long_script="menu D1$(for i in $(seq 1 400); do printf '; move %d %d' "$i" "$i"; done)"
+
+# What a file holds, as the same line from both builds: a PNG by its size in pixels (the builds
+# encode it differently), anything else by its length and digest.
+describe() {
+  local file="$1"
+  if [ -L "$file" ]; then
+    echo "link to $(readlink "$file")"
+  elif [ -d "$file" ]; then
+    echo "folder"
+  elif [ -p "$file" ]; then
+    echo "fifo"
+  elif [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; then
+    local size
+    size="$(od -An -tu1 -j16 -N8 "$file" | awk '{print $3*256+$4 "x" $7*256+$8}')"
+    echo "PNG ${size}$(tail -c 12 "$file" | od -An -c | grep -q 'I   E   N   D' && echo ' complete')"
+  else
+    echo "$(stat -c %s "$file") bytes $(md5sum <"$file" | cut -c1-32)"
+  fi
+}
+
+export -f describe
+
+failed=0
+check() {  # check WHAT COMMAND...: the case fails with WHAT unless COMMAND succeeds
+  if ! "${@:2}"; then
+    echo "stream_cases: $case: $1" >&2
+    failed=1
+  fi
+}
+
+# Runs case NAME (a function) in a new folder; its output goes to out, err, and status.
+run_case() {
+  case="$1"
+  local dir="$work/$case"
+  mkdir "$dir"
+  (cd "$dir" && "case_$case" >"$work/$case.out" 2>"$work/$case.err"; echo $? >"$work/$case.status")
+  cd "$dir" && "check_$case"
+  cd "$work"
+  if [ -n "$records" ]; then
+    {
+      echo "exit status $(cat "$work/$case.status")"
+      echo "standard output: $(describe "$work/$case.out")"
+      echo "standard error:"
+      cat "$work/$case.err"
+      echo "on disk:"
+      (cd "$dir" && for f in $(ls -A); do echo "$f: $(describe "$f")"; done)
+    } >"$records/$case.txt"
+  fi
+}
+status_is() { [ "$(cat "$work/$case.status")" = "$1" ]; }
+err_is() { [ "$(cat "$work/$case.err")" = "$1" ]; }
+only_files() { [ "$(ls -A | tr '\n' ' ')" = "$* " ]; }
+
+# A picture named as standard output is written through the open descriptor: appended where the
+# shell appends, and the file that received the redirection is never replaced.
+case_svg_appended_to_redirected_output() {
+  echo 'first line' >log.txt
+  R -e 'menu D1' --state --svg /dev/stdout >>log.txt
+}
+check_svg_appended_to_redirected_output() {
+  check "exit status 0" status_is 0
+  check "the old line, the state, then the picture" bash -c \
+    '[ "$(head -1 log.txt)" = "first line" ] && head -2 log.txt | tail -1 | grep -q "^ViewMode=11 " &&
+     head -3 log.txt | tail -1 | grep -q "^<?xml"' 
+  check "the picture is complete" grep -q '</svg>' log.txt
+  check "nothing else on disk" only_files log.txt
+}
+
+case_svg_through_standard_error() {
+  echo 'first line' >log.txt
+  R -e 'menu U1' --svg /dev/stderr 2>>log.txt
+}
+check_svg_through_standard_error() {
+  check "exit status 0" status_is 0
+  check "the old line, then the picture" bash -c \
+    '[ "$(head -1 log.txt)" = "first line" ] && head -2 log.txt | tail -1 | grep -q "^<?xml"'
+  check "the picture is complete" grep -q '</svg>' log.txt
+  check "nothing else on disk" only_files log.txt
+}
+
+case_svg_through_an_inherited_descriptor() {
+  echo 'first line' >log.txt
+  R -e 'menu S2' --svg /proc/self/fd/3 3>>log.txt && R -e 'menu C1' --svg /dev/fd/3 3>>log.txt
+}
+check_svg_through_an_inherited_descriptor() {
+  check "exit status 0" status_is 0
+  check "the old line and both pictures" bash -c \
+    '[ "$(head -1 log.txt)" = "first line" ] && [ "$(grep -c "</svg>" log.txt)" = 2 ]'
+  check "nothing else on disk" only_files log.txt
+}
+
+# Streams that cannot seek: a script from a pipe and from a FIFO, a picture into a pipe and into
+# a FIFO with a reader.
+case_script_from_a_pipe() { echo 'menu U1; move 5 5' | R --script /dev/stdin --state; }
+check_script_from_a_pipe() {
+  check "exit status 0" status_is 0
+  check "the script ran" grep -q '^ViewMode=12 ' "$work/$case.out"
+}
+
+case_script_from_a_fifo() {
+  mkfifo script
+  (echo 'menu D3' >script &)
+  R --script script --state
+}
+check_script_from_a_fifo() {
+  check "exit status 0" status_is 0
+  check "the script ran" grep -q '^ViewMode=31 ' "$work/$case.out"
+}
+
+case_png_into_a_pipe() { R -e 'menu T1; move 200 300' --png /dev/stdout | cat >piped.png; }
+check_png_into_a_pipe() {
+  check "exit status 0" status_is 0
+  check "a whole picture came through" bash -c '[ "$(describe piped.png)" = "PNG 730x600 complete" ]'
+}
+
+case_png_into_a_fifo_with_a_reader() {
+  mkfifo fifo
+  cat fifo >read.png &
+  R -e 'menu T1' --png fifo
+  local code=$?
+  wait
+  return "$code"
+}
+check_png_into_a_fifo_with_a_reader() {
+  check "exit status 0" status_is 0
+  check "the reader got a whole picture" bash -c '[ "$(describe read.png)" = "PNG 730x600 complete" ]'
+}
+
+# A reader that stops early (| head): a quiet success, not a signal or an error.
+case_reader_that_goes_away() {
+  R -e "$long_script" --trace | head -1
+  return "${PIPESTATUS[0]}"
+}
+check_reader_that_goes_away() {
+  check "exit status 0" status_is 0
+  check "the first line came through" grep -qx 'draw 100 10' "$work/$case.out"
+  check "no message" err_is ''
+}
+
+# A file-size limit: the write fails and is reported, and the process is not killed by SIGXFSZ.
+case_file_size_limit() { (ulimit -f 1 && R -e "$long_script" --trace >trace.txt); }
+check_file_size_limit() {
+  check "exit status 1" status_is 1
+  check "one line" err_is 'kansu-render: cannot write the standard output: File too large'
+  check "the limit is the file's size" bash -c '[ "$(stat -c %s trace.txt)" = 1024 ]'
+}
+
+# Temporary files left by killed runs (with the names every node run used to give) do not stand
+# in the way.
+case_leftover_temporary_files() {
+  for i in $(seq 0 99); do echo leftover >".out.svg.tmp-42-$i"; done
+  R -e 'menu D2' --svg out.svg
+}
+check_leftover_temporary_files() {
+  check "exit status 0" status_is 0
+  check "the picture is written" grep -q '</svg>' out.svg
+  check "the leftovers alone beside it" bash -c '[ "$(ls -A | wc -l)" = 101 ]'
+}
+
+# Names that would break the one line of an error are quoted as script words are.
+case_names_on_one_line() {
+  R -e 'menu D1' --png $'new\nline/x.png'
+  R -e 'menu D1' $'--bad\targument\n' 2>&1 >/dev/null | head -1 >&2
+}
+check_names_on_one_line() {
+  check "exit status 2 (the second run)" status_is 2
+  check "each error is one line" err_is $'kansu-render: cannot write "new\\x0Aline/x.png": No such file or directory\nkansu-render: unknown argument "--bad\\x09argument\\x0A"'
+}
+
+# The system's reasons in one wording.
+case_error_texts() {
+  ln -s loop loop
+  R -e 'menu D1' --svg loop/x.svg
+  R -e 'menu D1' --svg "$(printf 'n%.0s' $(seq 300)).svg"
+  mkdir folder
+  R -e 'menu D1' --svg folder
+}
+check_error_texts() {
+  check "exit status 1" status_is 1
+  check "the texts" err_is "kansu-render: cannot write \"loop/x.svg\": Too many levels of symbolic links
+kansu-render: cannot write \"$(printf 'n%.0s' $(seq 300)).svg\": File name too long
+kansu-render: cannot write \"folder\": Is a directory"
+}
+
+# A file made read-only is not replaced, not even by root.
+case_read_only_target() {
+  echo 'keep me' >kept.svg
+  chmod 444 kept.svg
+  R -e 'menu D1' --svg kept.svg
+}
+check_read_only_target() {
+  check "exit status 1" status_is 1
+  check "one line" err_is 'kansu-render: cannot write "kept.svg": Permission denied'
+  check "the file is untouched" grep -qx 'keep me' kept.svg
+}
+
+# A closed standard output is taken as /dev/null.
+case_closed_standard_output() { R -e 'menu D1' --state --svg out.svg >&-; }
+check_closed_standard_output() {
+  check "exit status 0" status_is 0
+  check "no message" err_is ''
+  check "the picture is written" grep -q '</svg>' out.svg
+}
+
+for name in $(declare -F | awk '{print $3}' | sed -n 's/^case_//p'); do
+  run_case "$name"
+done
+if [ "$failed" = 0 ]; then
+  echo "stream_cases: $(declare -F | grep -c ' case_') cases hold for $1"
+else
+  echo "stream_cases: some cases fail for $1" >&2
+fi
+exit "$failed"
