@@ -93,13 +93,19 @@ class Desktop {
                                         .arg(++programs));
     program_.setStandardErrorFile(errors_);
     program_.start(QString::fromUtf8(KANSU_PROGRAM_PATH), programArgs);
+    // The wait follows the program: it goes on while the program works (uses processor time),
+    // however slow a loaded machine or a sanitizer makes its start, and ends when it has done
+    // nothing for kIdleTimeoutMs, or after kStartCeilingMs whatever it does.
     clock.restart();
-    while (window_.isEmpty() && clock.elapsed() < kStartTimeoutMs &&
-           program_.state() != QProcess::NotRunning) {
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    const qint64 pid = program_.processId();
+    long long ticks = ProcessorTicks(pid);
+    while (window_.isEmpty() && sinceProgress.elapsed() < kIdleTimeoutMs &&
+           clock.elapsed() < kStartCeilingMs && program_.state() != QProcess::NotRunning) {
       QThread::msleep(100);
       const QStringList ids =
-          QString::fromUtf8(Xdotool({"search", "--onlyvisible", "--pid",
-                                     QString::number(program_.processId())}).out)
+          QString::fromUtf8(Xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).out)
               .split('\n', Qt::SkipEmptyParts);
       for (const QString& id : ids) {
         if (QString::fromUtf8(Xdotool({"getwindowname", id}).out).contains("関数のグラフ")) {
@@ -107,13 +113,20 @@ class Desktop {
           break;
         }
       }
+      if (const long long now = ProcessorTicks(pid); now > ticks) {
+        ticks = now;
+        sinceProgress.restart();
+      }
     }
     if (window_.isEmpty()) {
       problem_ = program_.state() == QProcess::NotRunning
                      ? QStringLiteral("the program ended (exit %1): ").arg(program_.exitCode()) +
                            ProgramErrors()
-                     : QStringLiteral("no window after %1 s; the program said: ")
-                               .arg(kStartTimeoutMs / 1000) +
+                     : QStringLiteral("no window after %1 s, the last %2 s without any work; "
+                                      "where the program is: %3; the program said: ")
+                               .arg(clock.elapsed() / 1000)
+                               .arg(sinceProgress.elapsed() / 1000)
+                               .arg(WhereIs(pid)) +
                            ProgramErrors();
       return;
     }
@@ -236,7 +249,58 @@ class Desktop {
  private:
   static void Settle() { QThread::msleep(250); }
 
-  // A loaded machine may take its time; a healthy one takes well under a second.
+  // The processor time a process has used (user and system, in clock ticks), or -1.
+  static long long ProcessorTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    // After the command's name in parentheses: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+  }
+
+  // Where a program that shows no window is: its state and what it waits in, its threads'
+  // stacks (with gdb), and the windows it has on the X server.
+  QString WhereIs(qint64 pid) {
+    QStringList where;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:")) where << QString::fromUtf8(line.simplified());
+      }
+    }
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+    if (wchan.open(QIODevice::ReadOnly)) where << "waiting in " + QString::fromUtf8(wchan.readAll());
+    QStringList windows;
+    for (const QString& id : QString::fromUtf8(Xdotool({"search", "--pid", QString::number(pid)}).out)
+                                 .split('\n', Qt::SkipEmptyParts)) {
+      const QString info = QString::fromUtf8(
+          Run(QStandardPaths::findExecutable("xwininfo"), {"-id", id}, display_).out);
+      const QString map = info.section("Map State: ", 1).section('\n', 0, 0);
+      windows << id + " \"" + QString::fromUtf8(Xdotool({"getwindowname", id}).out).trimmed() +
+                     "\" " + map;
+    }
+    where << QStringLiteral("%1 windows on the X server [%2]").arg(windows.size()).arg(windows.join(", "));
+    const QString gdb = QStandardPaths::findExecutable("gdb");
+    if (!gdb.isEmpty()) {
+      const Output stacks = Run(gdb, {"-batch", "-nx", "-p", QString::number(pid), "-ex",
+                                      "thread apply all bt 20"});
+      QStringList frames;
+      for (const QString& line : QString::fromUtf8(stacks.out).split('\n')) {
+        if (line.startsWith("Thread ") || line.startsWith('#')) frames << line.left(160);
+      }
+      where << "stacks:\n" + frames.join('\n');
+    }
+    return where.join("; ");
+  }
+
+  // A loaded machine or a sanitizer may make the start slow; a healthy one takes well under a
+  // second. The wait gives up when the program has done nothing for this long...
+  static constexpr int kIdleTimeoutMs = 30000;
+  // ... or when it has worked this long without a window (far less than the suite's time limit).
+  static constexpr int kStartCeilingMs = 240000;
+  // The X server's start.
   static constexpr int kStartTimeoutMs = 30000;
 
   QString display_;
