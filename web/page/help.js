@@ -36,6 +36,9 @@ function buildHelp() {
   var title = document.createElement("h2");
   title.id = "help-title";
   title.textContent = "使い方（キーと操作）";
+  // The dialog opens at its top, read from its title, not scrolled to its last button.
+  title.tabIndex = -1;
+  title.autofocus = true;
   dialog.appendChild(title);
   HELP_SECTIONS.forEach(function (section) {
     var heading = document.createElement("h3");
