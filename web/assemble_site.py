@@ -4,7 +4,8 @@
 and the service worker that keeps it for offline use.
 
   index.html            the shell, with nothing inline that the policy forbids: its style, its
-                        scripts and the controls' style attributes go to the files below
+                        scripts and the controls' style attributes go to the files below; each
+                        script and style pinned by its digest, and the WebAssembly's digest
   kansu.css             the page's style (and the style attributes of the shell, as classes)
   inline-N.js           the shell's own inline scripts, in their order (the WebAssembly check)
   kansu.js, kansu.wasm  the emscripten module and its WebAssembly (the page fetches it)
@@ -20,6 +21,7 @@ The folder is written beside the target and put in its place whole.
 Usage: assemble_site.py SHELL STYLE WASM MODULE SITE_DIR ICON_SVG RSVG_CONVERT OUT_DIR ROOM...
 """
 
+import base64
 import hashlib
 import json
 import os
@@ -111,6 +113,24 @@ def site_index(shell, files):
     return shell, css
 
 
+def pinned_index(index, files):
+    """index.html with each script and style pinned to its build by its digest (the browser
+    refuses another), and the WebAssembly's digest for the page to check what it fetches."""
+
+    def integrity(match):
+        name = match.group(2)
+        if name not in files:
+            fail(f"index.html refers to {name}, which is not a file of the site")
+        digest = base64.b64encode(hashlib.sha256(files[name]).digest()).decode("ascii")
+        return f'{match.group(1)}"{name}" integrity="sha256-{digest}"'
+
+    index = re.sub(r'(<script src=)"([^"]+)"', integrity, index)
+    index = re.sub(r'(<link rel="stylesheet" href=)"([^"]+)"', integrity, index)
+    wasm = hashlib.sha256(files["kansu.wasm"]).hexdigest()
+    return replace_once(index, r"</head>", f'<meta name="kansu-wasm-sha256" content="{wasm}">\n</head>',
+                        "the end of the head")
+
+
 def nested_icon(icon_svg, size, scale, background):
     """The icon on a square of the background colour, scaled about its centre: the maskable icon
     (within the circle every platform's mask keeps) and the home-screen icon of iPadOS (opaque)."""
@@ -147,7 +167,6 @@ def main(argv):
     files = {}
     with open(shell_path, encoding="utf-8") as f:
         index, extra_css = site_index(f.read(), files)
-    files["index.html"] = index.encode("utf-8")
     with open(style_path, encoding="utf-8") as f:
         files["kansu.css"] = (f.read() + extra_css).encode("utf-8")
     with open(wasm_path, "rb") as f:
@@ -168,6 +187,8 @@ def main(argv):
         rsvg, nested_icon(icon_path, 512, 0.68, "#000080"), 512)
     files["apple-touch-icon.png"] = render_png(
         rsvg, nested_icon(icon_path, 180, 0.8, "#000080"), 180)
+
+    files["index.html"] = pinned_index(index, files).encode("utf-8")
 
     # The service worker's list: every file but itself, with its digest; the build's name is a
     # digest of that list, so any change of any file is a new build.

@@ -1,7 +1,7 @@
 // The start: the embedded WebAssembly handed to the module, the form shown and started, the
 // focus on the first choice button, and the hooks of the browser tests (window.kansu). The last
 // room: its early returns end the page's code when the browser cannot run it.
-// Owns: unsupported, embeddedWasm, NOT_FETCHED, siteWasm, window.kansu.
+// Owns: unsupported, embeddedWasm, NOT_FETCHED, sameBuild, restartOnce, siteWasm, window.kansu.
 // Uses: form (wasm, formElement, radios), failures (guarded, thrownText), drawing (pageCalls,
 // showPicture), layout (fit), link (openAddress, readLink).
 
@@ -30,6 +30,33 @@ function embeddedWasm() {
 var NOT_FETCHED = "ページのファイル（kansu.wasm）を読み込めませんでした。" +
   "ネットワークにつながっているか確かめて、もう一度開いてください。";
 
+// The WebAssembly must be of the page's own build (index.html names its SHA-256): a new build
+// that takes over while the page starts would otherwise mix with the page's scripts. Where the
+// digest cannot be computed (no secure context, so no service worker either) it is trusted.
+function sameBuild(buffer) {
+  var meta = document.querySelector('meta[name="kansu-wasm-sha256"]');
+  if (!meta || !window.crypto || !crypto.subtle) return Promise.resolve(true);
+  return crypto.subtle.digest("SHA-256", buffer).then(function (digest) {
+    var hex = Array.prototype.map.call(new Uint8Array(digest), function (b) {
+      return (b < 16 ? "0" : "") + b.toString(16);
+    }).join("");
+    return hex === meta.content;
+  });
+}
+
+// Starts the page once more (the new build's files then come whole); only once in a row, so a
+// server that keeps serving a mix gets a notice instead of a loop.
+function restartOnce() {
+  try {
+    if (sessionStorage.getItem("kansu-restarted") === "1") return false;
+    sessionStorage.setItem("kansu-restarted", "1");
+  } catch (e) {
+    return false;
+  }
+  location.reload();
+  return true;
+}
+
 function siteWasm() {
   return Promise.resolve(window.kansuSiteReady).then(function () {
     return fetch("kansu.wasm");
@@ -37,8 +64,15 @@ function siteWasm() {
     if (!response.ok) throw new Error("HTTP " + response.status);
     return response.arrayBuffer();
   }).then(function (buffer) {
-    return new Uint8Array(buffer);
-  }, function (error) {
+    return sameBuild(buffer).then(function (same) {
+      if (!same) {
+        if (restartOnce()) return new Promise(function () {});
+        throw new Error("別の版のファイルです");
+      }
+      try { sessionStorage.removeItem("kansu-restarted"); } catch (e) { /* nothing kept */ }
+      return new Uint8Array(buffer);
+    });
+  }).then(null, function (error) {
     var notFetched = new Error("kansu.wasm: " + thrownText(error));
     notFetched.notFetched = true;
     throw notFetched;

@@ -20,7 +20,7 @@
       registration.waiting.postMessage("kansu-take-over");
       return new Promise(function (resolve) {
         // A worker that never takes over must not keep the page from starting.
-        setTimeout(function () { takingOver = false; resolve(); }, 5000);
+        setTimeout(function () { takingOver = false; resolve(); }, 10000);
       });
     },
     function () {

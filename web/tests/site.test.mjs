@@ -191,6 +191,27 @@ describe("the site", () => {
 
 // ---- Builds ----
 
+const sha256 = (file, encoding) => crypto.createHash("sha256").update(fs.readFileSync(file)).digest(encoding);
+
+// Pins index.html to the files beside it, as the site's assembler does: each script's and
+// style's integrity, and the WebAssembly's digest.
+function pinIndex(dir) {
+  const indexPath = path.join(dir, "index.html");
+  const index = fs.readFileSync(indexPath, "utf8")
+    .replace(/="([^"]+)" integrity="sha256-[^"]+"/g,
+      (match, name) => `="${name}" integrity="sha256-${sha256(path.join(dir, name), "base64")}"`)
+    .replace(/<meta name="kansu-wasm-sha256" content="[0-9a-f]+">/,
+      `<meta name="kansu-wasm-sha256" content="${sha256(path.join(dir, "kansu.wasm"), "hex")}">`);
+  fs.writeFileSync(indexPath, index);
+}
+
+// Appends a custom section, which the module ignores, to a WebAssembly file.
+function appendCustomSection(file, length) {
+  const name = Buffer.from("kansu-test");
+  const body = Buffer.concat([Buffer.from([name.length]), name, Buffer.alloc(length, 0x41)]);
+  fs.appendFileSync(file, Buffer.concat([Buffer.from([0, body.length]), body]));
+}
+
 // Marks every file of a copy of the site with a build name a page can report, and writes its
 // service worker's list again as the site's assembler does.
 function markBuild(dir, mark, { keep = [] } = {}) {
@@ -206,18 +227,14 @@ function markBuild(dir, mark, { keep = [] } = {}) {
   add("kansu.js", `\nwindow.kansuTestModule = "${mark}";\n`);
   add("site.js", `window.kansuTestSite = "${mark}";\n`);
   add("kansu.css", `\n:root { --kansu-test-build: ${mark}; }\n`);
-  if (!keep.includes("kansu.wasm")) {
-    // A custom section the module ignores, of a length that names the build.
-    const payload = Buffer.alloc(mark === "A" ? 10 : 20, 0x41);
-    const name = Buffer.from("kansu-test");
-    const body = Buffer.concat([Buffer.from([name.length]), name, payload]);
-    fs.appendFileSync(path.join(dir, "kansu.wasm"), Buffer.concat([Buffer.from([0, body.length]), body]));
-  }
+  // A WebAssembly of a length that names the build.
+  if (!keep.includes("kansu.wasm")) appendCustomSection(path.join(dir, "kansu.wasm"), mark === "A" ? 10 : 20);
+  if (!keep.includes("index.html")) pinIndex(dir);
   const workerPath = path.join(dir, "sw.js");
   const worker = fs.readFileSync(workerPath, "utf8");
   const listed = JSON.parse(/var FILES = (\[[\s\S]*?\n\]);/.exec(worker)[1]).map((file) => ({
     name: file.name,
-    sha256: crypto.createHash("sha256").update(fs.readFileSync(path.join(dir, file.name))).digest("hex"),
+    sha256: sha256(path.join(dir, file.name), "hex"),
   }));
   const build = crypto.createHash("sha256").update(JSON.stringify(listed)).digest("hex").slice(0, 16);
   fs.writeFileSync(workerPath, worker
@@ -267,15 +284,43 @@ describe("a new build", () => {
       assertWhole(await buildOf(page), "A", sizeA);
       await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
         { timeout: 15000 });
-      await reloadAndWait(page);
-      // The start finds B waiting, lets it take over and starts again on B's files.
-      await page.waitForFunction(() => window.kansuTestPage === "B", { timeout: 15000 });
-      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 15000 });
-      assertWhole(await buildOf(page), "B", sizeB);
+      // The next start finds B waiting, lets it take over and starts again on B's files. On a
+      // loaded machine the take-over may outlast the start's patience, which then starts on A,
+      // whole: B is then taken at a later start. Every start is of one build.
+      let build = null;
+      for (let start = 0; start < 3; ++start) {
+        await reloadAndWait(page);
+        build = await buildOf(page);
+        if (build.page === "B") break;
+        assertWhole(build, "A", sizeA);
+      }
+      assertWhole(build, "B", sizeB);
       await reloadAndWait(page);
       assertWhole(await buildOf(page), "B", sizeB);
       assert.deepEqual(await page.evaluate(async () => (await caches.keys()).length), 1, "one build kept");
       assert.deepEqual(record.errors, []);
+      await context.close();
+    } finally {
+      await own.stop();
+    }
+  });
+
+  test("a WebAssembly of another build than the page's is never run", async () => {
+    const dir = path.join(scratch, "other-wasm");
+    fs.cpSync(SITE(), dir, { recursive: true });
+    appendCustomSection(path.join(dir, "kansu.wasm"), 5);
+    const own = new SiteServer(dir);
+    await own.start();
+    try {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(own.origin + "/", { waitUntil: "load" });
+      // It starts once more (a build that took over while it started comes whole then); when
+      // the server still serves the mix, it says so and runs nothing.
+      await page.waitForFunction(() => !document.getElementById("unsupported").hidden, { timeout: 15000 });
+      assert.match(await page.evaluate(() => document.getElementById("unsupported").textContent),
+        /^ページのファイル（kansu\.wasm）を読み込めませんでした。.*（kansu\.wasm: 別の版のファイルです）$/);
+      assert.equal(await page.evaluate(() => window.kansu), undefined);
       await context.close();
     } finally {
       await own.stop();
