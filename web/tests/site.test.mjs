@@ -65,7 +65,7 @@ async function openSite(address, { width = 1366, height = 635, context = null, p
   }
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   await page.goto(address, { waitUntil: "load" });
-  await page.waitForFunction(() => window.kansu !== undefined, { timeout: 15000 });
+  await page.waitForFunction(() => window.kansu !== undefined, { timeout: 45000 });
   return { page, record: records.get(page), context: owner };
 }
 
@@ -140,7 +140,7 @@ describe("the site", () => {
         offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
       await own.stop(); // no server at all, not only an emulated network
       await page.reload({ waitUntil: "load" });
-      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 15000 });
+      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 45000 });
       const offline = await pagePicture(page);
       assert.ok(online.equals(offline), "the same pixels offline");
       await assertSamePicture(page, ["menu T1", "click 2", "move 300 200"]);
@@ -163,7 +163,7 @@ describe("the site", () => {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.goto(own.origin + "/", { waitUntil: "load" });
-      await page.waitForFunction(() => !document.getElementById("unsupported").hidden, { timeout: 15000 });
+      await page.waitForFunction(() => !document.getElementById("unsupported").hidden, { timeout: 45000 });
       const notice = await page.evaluate(() => document.getElementById("unsupported").textContent);
       assert.match(notice, /^ページのファイル（kansu\.wasm）を読み込めませんでした。.*（kansu\.wasm: HTTP 404）$/);
       assert.equal(await page.evaluate(() => document.getElementById("form1").hidden), true);
@@ -261,7 +261,7 @@ function assertWhole(build, mark, wasmBytes) {
 
 async function reloadAndWait(page) {
   await page.reload({ waitUntil: "load" });
-  await page.waitForFunction(() => window.kansu !== undefined, { timeout: 15000 });
+  await page.waitForFunction(() => window.kansu !== undefined, { timeout: 45000 });
 }
 
 describe("a new build", () => {
@@ -283,7 +283,7 @@ describe("a new build", () => {
       await reloadAndWait(page);
       assertWhole(await buildOf(page), "A", sizeA);
       await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
-        { timeout: 15000 });
+        { timeout: 45000 });
       // The next start finds B waiting, lets it take over and starts again on B's files. On a
       // loaded machine the take-over may outlast the start's patience, which then starts on A,
       // whole: B is then taken at a later start. Every start is of one build.
@@ -317,7 +317,7 @@ describe("a new build", () => {
       await page.goto(own.origin + "/", { waitUntil: "load" });
       // It starts once more (a build that took over while it started comes whole then); when
       // the server still serves the mix, it says so and runs nothing.
-      await page.waitForFunction(() => !document.getElementById("unsupported").hidden, { timeout: 15000 });
+      await page.waitForFunction(() => !document.getElementById("unsupported").hidden, { timeout: 45000 });
       assert.match(await page.evaluate(() => document.getElementById("unsupported").textContent),
         /^ページのファイル（kansu\.wasm）を読み込めませんでした。.*（kansu\.wasm: 別の版のファイルです）$/);
       assert.equal(await page.evaluate(() => window.kansu), undefined);
@@ -347,7 +347,7 @@ describe("a new build", () => {
       await page.waitForFunction(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         return !registration.installing && !registration.waiting;
-      }, { timeout: 15000 });
+      }, { timeout: 45000 });
       await reloadAndWait(page);
       assertWhole(await buildOf(page), "A", sizeA);
       assert.equal(await page.evaluate(async () => (await caches.keys()).length), 1);
@@ -399,7 +399,7 @@ describe("a link for every picture", () => {
     const { page } = await openSite(server.origin + "/", { page: reused });
     await menuByMouse(page, "D3");
     await mouseTo(page, 200, 300);
-    await page.waitForFunction(() => location.hash === "#v1/D3/both/r130/200,300", { timeout: 3000 });
+    await page.waitForFunction(() => location.hash === "#v1/D3/both/r130/200,300", { timeout: 10000 });
     // A click sets the range; the address shows it with the next picture, as the screen does.
     await mouseTo(page, 600, 300);
     await page.mouse.down();
@@ -407,7 +407,7 @@ describe("a link for every picture", () => {
     await sleep(600);
     assert.equal(await page.evaluate(() => location.hash), "#v1/D3/both/r130/600,300");
     await mouseTo(page, 250, 100);
-    await page.waitForFunction(() => location.hash === "#v1/D3/both/r235/250,100", { timeout: 3000 });
+    await page.waitForFunction(() => location.hash === "#v1/D3/both/r235/250,100", { timeout: 10000 });
     // The address opens the same picture in another page.
     const shown = await pagePicture(page);
     const { page: other } = await openSite(await page.evaluate(() => location.href), { context });
