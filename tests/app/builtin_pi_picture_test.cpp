@@ -71,7 +71,23 @@ struct Layout {
   bool coreHeader = false;    // the 12-byte header (3-byte colour table entries)
   std::uint32_t colorsUsed = 0;
   std::uint32_t compression = 0;
+  std::vector<std::uint32_t> masks = {};  // red, green, blue: after the header (bit fields)
+  std::string data = {};                  // the pixel data as given (run-length), else made
 };
+
+// A colour packed into a 16- or 32-bit value by masks (the top bits of each channel).
+std::uint32_t Pack(const Color& c, const std::vector<std::uint32_t>& masks) {
+  std::uint32_t v = 0;
+  const std::uint8_t channels[] = {c.r, c.g, c.b};
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t m = masks[static_cast<std::size_t>(i)];
+    int shift = 0, width = 0;
+    while (!((m >> shift) & 1)) ++shift;
+    while ((m >> (shift + width)) & 1) ++width;
+    v |= (static_cast<std::uint32_t>(channels[i]) >> (8 - std::min(width, 8))) << shift;
+  }
+  return v;
+}
 
 // A distinct colour for every pixel (direct formats), or an index into the table (others).
 Color Direct(int x, int y) {
@@ -103,12 +119,18 @@ std::string Bitmap(const Layout& l) {
     const int y = l.topDown ? i : l.height - 1 - i;
     std::string row(static_cast<std::size_t>(stride), '\0');
     for (int x = 0; x < l.width; ++x) {
-      if (l.bits >= 24) {
+      if (l.bits == 24 || (l.bits == 32 && l.masks.empty())) {
         const Color c = Direct(x, y);
         const std::size_t p = static_cast<std::size_t>(x * l.bits / 8);
         row[p] = static_cast<char>(c.b), row[p + 1] = static_cast<char>(c.g), row[p + 2] = static_cast<char>(c.r);
         if (l.bits == 32) row[p + 3] = static_cast<char>(0x5A);  // ignored
-      } else if (l.bits <= 8) {  // (16 bits: left zero, the decoder refuses them)
+      } else if (l.bits == 16 || (l.bits == 32 && !l.masks.empty())) {
+        const std::vector<std::uint32_t> masks =
+            l.masks.empty() ? std::vector<std::uint32_t>{0x7C00, 0x03E0, 0x001F} : l.masks;
+        const std::uint32_t v = Pack(Direct(x, y), masks);
+        for (int i = 0; i < l.bits / 8; ++i)
+          row[static_cast<std::size_t>(x * l.bits / 8 + i)] = static_cast<char>(v >> (8 * i));
+      } else if (l.bits <= 8) {
         const int bit = x * l.bits;
         auto& b = reinterpret_cast<unsigned char&>(row[static_cast<std::size_t>(bit / 8)]);
         b = static_cast<unsigned char>(b | (Index(l, x, y) << (8 - l.bits - bit % 8)));
@@ -116,6 +138,10 @@ std::string Bitmap(const Layout& l) {
     }
     pixels += row;
   }
+  if (!l.data.empty()) pixels = l.data;
+  std::string masks;
+  for (std::uint32_t m : l.masks) Put(masks, m, 4);
+  table = masks + table;
   const std::uint32_t headerSize = l.coreHeader ? 12 : 40;
   const std::uint32_t offset = 14 + headerSize + static_cast<std::uint32_t>(table.size());
   std::string s = "BM";
@@ -163,6 +189,22 @@ TEST(BitmapDecoder, GivesThePixelsTheDesktopsLoaderGives) {
       {"smaller picture", {.width = 5, .height = 3}},
       {"larger picture, cut", {.width = 40, .height = 30}},
       {"larger picture, top-down, 4 bits", {.width = 33, .height = 20, .topDown = true, .bits = 4}},
+      {"16 bits, 5-5-5", {.bits = 16}},
+      {"16 bits, 5-6-5 bit fields", {.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}}},
+      {"16 bits, 5-5-5 bit fields, odd width", {.width = 11, .height = 7, .bits = 16, .compression = 3, .masks = {0x7C00, 0x03E0, 0x001F}}},
+      {"32 bits, bit fields", {.bits = 32, .compression = 3, .masks = {0xFF000000, 0x00FF0000, 0x0000FF00}}},
+      {"32 bits, 10-bit channels", {.bits = 32, .compression = 3, .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}}},
+      {"8 bits, indices past a 2-entry table", {.bits = 8, .colorsUsed = 2, .data = std::string(16 * 16, '\x07')}},
+      // Runs, a literal run, a move, an end of row, and an early end of the picture.
+      {"run-length, 8 bits",
+       {.width = 16, .height = 16, .bits = 8, .compression = 1,
+        .data = std::string("\x05\x03\x00\x03\x07\x08\x09\x00\x08\x04\x00\x00", 12) +
+                std::string("\x08\x21\x00\x02\x04\x02\x03\x33\x00\x00", 10) +
+                std::string("\x02\xFE\x00\x01", 4)}},
+      {"run-length, 4 bits",
+       {.width = 13, .height = 12, .bits = 4, .compression = 2,
+        .data = std::string("\x07\x12\x00\x05\x34\x56\x70\x00\x00\x00", 10) +
+                std::string("\x0D\xAB\x00\x00\x00\x02\x03\x05\x04\xCD\x00\x01", 12)}},
   };
   for (const Case& c : cases) {
     const std::string bitmap = Bitmap(c.layout);
@@ -173,10 +215,10 @@ TEST(BitmapDecoder, GivesThePixelsTheDesktopsLoaderGives) {
 TEST(BitmapDecoder, RefusesWhatItDoesNotReadAndSaysWhy) {
   std::string truncated = Bitmap({});
   truncated.resize(truncated.size() - 1);
-  std::string outOfTable = Bitmap({.bits = 8, .colorsUsed = 2});  // indices up to 1 only...
-  outOfTable[outOfTable.size() - 16 + 1] = 5;                     // ...but the top row has a 5
   std::string oddHeader = Bitmap({});
   oddHeader[14] = 20;
+  std::string twoPlanes = Bitmap({});
+  twoPlanes[26] = 2;
   struct Case {
     const char* name;
     std::string bytes;
@@ -185,15 +227,17 @@ TEST(BitmapDecoder, RefusesWhatItDoesNotReadAndSaysWhy) {
   const std::vector<Case> cases = {
       {"empty", "", "no bitmap file header"},
       {"not a bitmap", "\x89PNG\r\n\x1a\n" + std::string(40, '\0'), "no bitmap file header"},
-      {"run-length", Bitmap({.bits = 8, .compression = 1}), "compression 1"},
-      {"bit fields", Bitmap({.bits = 32, .compression = 3}), "compression 3"},
-      {"16 bits", Bitmap({.bits = 16}), "16 bits per pixel"},
+      {"run-length with 24 bits", Bitmap({.compression = 1}), "compression 1"},
+      {"bit fields with 8 bits", Bitmap({.bits = 8, .compression = 3}), "compression 3"},
+      {"12 bits", Bitmap({.bits = 12}), "12 bits per pixel"},
       {"no width", Bitmap({.width = 0}), "a size of 0 x 16"},
       {"pixel data cut short", truncated, "cut short"},
-      {"index beyond the table", outOfTable, "colour index 5"},
       {"unknown header", oddHeader, "an info header of 20 bytes"},
+      {"two planes", twoPlanes, "2 planes"},
   };
   for (const Case& c : cases) {
+    // The same decision as the desktop's loader.
+    EXPECT_ANY_THROW(LoadedByTheDesktop(c.bytes)) << c.name << ": the desktop loads it";
     try {
       DecodePiBitmap(Bytes(c.bytes));
       ADD_FAILURE() << c.name << ": decoded";

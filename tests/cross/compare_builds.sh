@@ -75,6 +75,31 @@ for folder in "${folders[@]}"; do
 done
 echo "compare_builds: unreadable pictures: ${same} of ${#folders[@]} folders give the same message"
 
+# Pictures of pi of many valid kinds (and a few refused ones): the same picture, message and
+# status from both builds.
+python3 tests/cross/bitmap_kinds.py "$work/kinds"
+same=0
+kinds=0
+for folder in "$work"/kinds/*/; do
+  kinds=$((kinds + 1))
+  for side in reference other; do
+    build="$reference"
+    [ "$side" = other ] && build="$other"
+    code=0
+    run "$build" kansu-render --assets "$folder" -e 'menu S2; move 300 300' --svg /dev/stdout \
+      >"$work/$side.out" 2>&1 || code=$?
+    echo "exit status $code" >>"$work/$side.out"
+  done
+  if cmp -s "$work/reference.out" "$work/other.out"; then
+    same=$((same + 1))
+  else
+    status=1
+    echo "compare_builds: the picture $(basename "$folder"): the builds differ:" >&2
+    diff "$work/reference.out" "$work/other.out" | cut -c1-200 | head -6 >&2 || true
+  fi
+done
+echo "compare_builds: pictures of pi: ${same} of ${kinds} kinds give the same picture or message"
+
 # The file and stream cases (redirections named as /dev/stdout, pipes, FIFOs, a reader that goes
 # away, a file-size limit, error texts, ...): each build passes them, and both give the same
 # standard output, standard error, exit status and files on disk.
