@@ -7,17 +7,9 @@
 
 namespace kansu {
 
-namespace {
-
-constexpr std::array<std::string_view, 3> kQuadraticCaptions = {"最大値と最小値", "最大値のみ",
-                                                                "最小値のみ"};
-constexpr std::array<std::string_view, 3> kFunctionCaptions = {"正弦", "余弦", "正接"};
-
-}  // namespace
-
 FormLogic::FormLogic(FormHost& host) : host_(host) {
   // As laid out: RadioButton1 is marked checked before any handler is attached.
-  for (int i = 0; i < 3; ++i) captions_[i] = kQuadraticCaptions[i];
+  for (int i = 0; i < 3; ++i) captions_[i] = kQuadraticChoiceCaptions[i];
 }
 
 void FormLogic::Start() {
@@ -43,6 +35,7 @@ void FormLogic::QuadraticCommand(int viewMode, bool convexUp, int vertexY, int r
   SetChoiceCaptions(0, 2);
   DrawView(100, 10);
   SetHint(true);
+  host_.ViewOpened();
 }
 
 void FormLogic::TrigCommand(int viewMode, int function) {
@@ -50,6 +43,7 @@ void FormLogic::TrigCommand(int viewMode, int function) {
   SetChoiceCaptions(1, function);
   DrawView(100, 10);
   SetHint(false);
+  host_.ViewOpened();
 }
 
 void FormLogic::RadioButton1Click() { state_.ShowChoice = 0; }
@@ -73,14 +67,14 @@ void FormLogic::SetChoiceCaptions(int family, int function) {
     host_.ShowChoiceCaption(i, text);
   };
   if (family == 0) {
-    for (int i = 0; i < 3; ++i) setCaption(i, kQuadraticCaptions[i]);
+    for (int i = 0; i < 3; ++i) setCaption(i, kQuadraticChoiceCaptions[i]);
     CheckChoice(0);
     return;
   }
   if (family == 1) {
-    setCaption(0, "角度(ラジアン)");
-    if (function >= 0 && function <= 2) setCaption(1, kFunctionCaptions[function]);
-    setCaption(2, "グラフ");
+    setCaption(0, kAngleChoiceCaption);
+    if (function >= 0 && function <= 2) setCaption(1, kFunctionChoiceCaptions[function]);
+    setCaption(2, kGraphChoiceCaption);
     CheckChoice(2);
     state_.ShowChoice = 2;
   }

@@ -28,7 +28,19 @@ class FormHost {
   virtual void ShowImage1Hint(bool on) = 0;
   // DrawView(X, Y) has finished drawing on the drawing area's surface.
   virtual void Image1Redrawn(int X, int Y) = 0;
+  // A menu command has finished: its view's first picture is drawn and the hint switched. A
+  // host that tells assistive technology what the picture shows says it now, not only when the
+  // pointer rests.
+  virtual void ViewOpened() {}
 };
+
+// The choice buttons' captions: the quadratic family's three, and the trigonometric family's,
+// whose middle button names the function (0 sine, 1 cosine, 2 tangent).
+inline constexpr std::array<std::string_view, 3> kQuadraticChoiceCaptions = {
+    "最大値と最小値", "最大値のみ", "最小値のみ"};
+inline constexpr std::string_view kAngleChoiceCaption = "角度(ラジアン)";
+inline constexpr std::array<std::string_view, 3> kFunctionChoiceCaptions = {"正弦", "余弦", "正接"};
+inline constexpr std::string_view kGraphChoiceCaption = "グラフ";
 
 enum class MouseButton { Left, Right, Middle };
 

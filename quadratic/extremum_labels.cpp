@@ -25,8 +25,8 @@ bool IsCentred(int ViewMode, int X, const CurveRange& range) {
   return 728 - range.RangeLeft < range.RangeRight && range.RangeRight < 732 - range.RangeLeft;
 }
 
-void LabelExtrema(Canvas& canvas, int ViewMode, int ShowChoice, int X, const CurveRange& range,
-                  const Extrema& found) {
+ExtremumLabelPoints PlaceExtremumLabels(int ViewMode, int ShowChoice, int X, const CurveRange& range,
+                                        const Extrema& found) {
   const bool centred = IsCentred(ViewMode, X, range);
   const bool convexDown = IsConvexDown(ViewMode);
 
@@ -37,26 +37,37 @@ void LabelExtrema(Canvas& canvas, int ViewMode, int ShowChoice, int X, const Cur
   // (A centred range of modes 2 and 3 always contains the vertex column 365, and one of mode 1
   // contains column 365 next to the vertex whenever RangeParam <= 365, which is all a command
   // or a click can store; so in practice the end labels always have their extreme.)
-
-  canvas.SetBrushColor(colors::Yellow);
-  if (ShowChoice != 2 && found.MaxPointX) {
-    if (convexDown && centred) {
+  auto place = [&](const std::optional<int>& foundX, int foundY, bool atBothEnds) {
+    LabelPoints labels;
+    if (!foundX) return labels;
+    if (atBothEnds) {
       // The ends share the extreme: both labels at the level the search found.
-      Label(canvas, range.RangeLeft, found.MaxPointY, kMaxLabel);
-      Label(canvas, range.RangeRight, found.MaxPointY, kMaxLabel);
+      labels.points[0] = {range.RangeLeft, foundY, LabelAt::RangeLeft};
+      labels.points[1] = {range.RangeRight, foundY, LabelAt::RangeRight};
+      labels.count = 2;
     } else {
-      Label(canvas, *found.MaxPointX, found.MaxPointY, kMaxLabel);
+      labels.points[0] = {*foundX, foundY, LabelAt::Found};
+      labels.count = 1;
     }
-  }
+    return labels;
+  };
 
+  ExtremumLabelPoints labels;
+  if (ShowChoice != 2) labels.maxima = place(found.MaxPointX, found.MaxPointY, convexDown && centred);
+  if (ShowChoice != 1) labels.minima = place(found.MinPointX, found.MinPointY, !convexDown && centred);
+  return labels;
+}
+
+void LabelExtrema(Canvas& canvas, int ViewMode, int ShowChoice, int X, const CurveRange& range,
+                  const Extrema& found) {
+  const ExtremumLabelPoints labels = PlaceExtremumLabels(ViewMode, ShowChoice, X, range, found);
+  canvas.SetBrushColor(colors::Yellow);
+  for (int i = 0; i < labels.maxima.count; ++i) {
+    Label(canvas, labels.maxima.points[i].x, labels.maxima.points[i].y, kMaxLabel);
+  }
   canvas.SetBrushColor(colors::Lime);
-  if (ShowChoice != 1 && found.MinPointX) {
-    if (!convexDown && centred) {
-      Label(canvas, range.RangeLeft, found.MinPointY, kMinLabel);
-      Label(canvas, range.RangeRight, found.MinPointY, kMinLabel);
-    } else {
-      Label(canvas, *found.MinPointX, found.MinPointY, kMinLabel);
-    }
+  for (int i = 0; i < labels.minima.count; ++i) {
+    Label(canvas, labels.minima.points[i].x, labels.minima.points[i].y, kMinLabel);
   }
 }
 

@@ -70,6 +70,14 @@ void Asymptotes(Canvas& canvas, bool secondColumn) {
 
 }  // namespace
 
+std::optional<double> TangentHold(int X, int Y) {
+  // The tangent of an angle this close to pi/2 or 3 pi/2 would leave any sensible picture.
+  if (IntAbs(static_cast<std::int64_t>(X) - 100) >= kHoldHalfWidth) return std::nullopt;
+  return Y < 300 ? kHoldAbove : kHoldBelow;
+}
+
+bool DashesSecondAsymptote(double theta) { return theta > kPi; }
+
 void DrawTangentView(Canvas& canvas, int showChoice, double theta, int X, int Y) {
   // The tangent line x = 180, touching the circle at its point of angle 0.
   canvas.SetPenColor(colors::Navy);
@@ -77,11 +85,7 @@ void DrawTangentView(Canvas& canvas, int showChoice, double theta, int X, int Y)
   canvas.MoveTo(180, 0);
   canvas.LineTo(180, 600);
 
-  // The hold near the vertical through the centre (the centre included): the tangent of an
-  // angle this close to pi/2 or 3 pi/2 would leave any sensible picture.
-  if (IntAbs(static_cast<std::int64_t>(X) - 100) < kHoldHalfWidth) {
-    theta = Y < 300 ? kHoldAbove : kHoldBelow;
-  }
+  if (const std::optional<double> held = TangentHold(X, Y)) theta = *held;
 
   double markerAngle = theta;  // choice 1 stands at the (held) angle itself
 
@@ -117,7 +121,7 @@ void DrawTangentView(Canvas& canvas, int showChoice, double theta, int X, int Y)
     TangentCurve(canvas, theta, markerAngle);
   }
 
-  Asymptotes(canvas, theta > kPi);
+  Asymptotes(canvas, DashesSecondAsymptote(theta));
 
   DrawAngleMarker(canvas, markerAngle);
 }

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstddef>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "app/window/pi_picture.h"
 #include "app/window/program.h"
 #include "app/window/window_size.h"
+#include "app/picture_description.h"
 #include "app/picture_name.h"
 #include "canvas/svg_canvas.h"
 #include "io/output_file.h"
@@ -132,6 +134,12 @@ void TForm1::BuildLayout() {
 
   Image1 = new TImage1(730, 600, client);
   Image1->setGeometry(8, 24, 730, 600);
+  Image1->setAccessibleName(QString::fromUtf8("描画領域"));
+  Image1->setAccessibleDescription(QString::fromStdString(DescribePicture(ViewState{}, 0, 0)));
+  restTimer_ = new QTimer(this);
+  restTimer_->setSingleShot(true);
+  restTimer_->setInterval(kPointerRestMilliseconds);
+  connect(restTimer_, &QTimer::timeout, this, [this] { RunGuarded(this, [&] { DescribePictureNow(); }); });
   focusFrame_ = new FocusFrame(client);
   focusFrame_->setGeometry(8 - FocusFrame::kInset, 24 - FocusFrame::kInset,
                            730 + 2 * FocusFrame::kInset, 600 + 2 * FocusFrame::kInset);
@@ -240,6 +248,20 @@ void TForm1::Image1Redrawn(int X, int Y) {
   drawnY_ = Y;
   drawn_ = true;
   Image1->Refresh();
+  restTimer_->start();  // again from the start: the pointer has not rested yet
+}
+
+void TForm1::ViewOpened() {
+  restTimer_->stop();
+  DescribePictureNow();
+}
+
+void TForm1::DescribePictureNow() {
+  const QString text = QString::fromStdString(
+      drawn_ ? DescribePicture(drawnState_, drawnX_, drawnY_) : DescribePicture(ViewState{}, 0, 0));
+  // The toolkit reports a changed description to the accessibility bridge (AT-SPI, for Orca)
+  // and nothing when it is the same.
+  Image1->setAccessibleDescription(text);
 }
 
 void TForm1::AddShortcuts() {

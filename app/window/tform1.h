@@ -16,6 +16,7 @@ class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QRadioButton;
+class QTimer;
 
 namespace kansu {
 
@@ -28,6 +29,11 @@ namespace kansu {
 // a focus frame around, never over, its picture; the arrow keys then drive the keyboard pointer.
 // Ctrl+C copies the drawing area's picture to the clipboard and Ctrl+S saves it as PNG or SVG,
 // whatever control has the focus.
+//
+// For assistive technology the drawing area is named "描画領域" and its accessible description
+// is what the picture shows (DescribePicture): updated when a view opens, and when the pointer
+// has rested for kPointerRestMilliseconds after a redraw, not on every movement, so a screen
+// reader is not flooded while the pointer moves.
 class TForm1 : public QMainWindow, public FormHost {
   Q_OBJECT
 
@@ -69,6 +75,7 @@ class TForm1 : public QMainWindow, public FormHost {
   void ShowChoiceChecked(int index) override;
   void ShowImage1Hint(bool on) override;
   void Image1Redrawn(int X, int Y) override;
+  void ViewOpened() override;
 
   // The controls, named as in the layout.
   QMenuBar* MainMenu1 = nullptr;
@@ -97,11 +104,14 @@ class TForm1 : public QMainWindow, public FormHost {
   void AddShortcuts();
   void AttachHandlers();
   QRadioButton* ChoiceButton(int index) const;
+  // The drawing area's accessible description: what the last finished redraw shows.
+  void DescribePictureNow();
 
   FormLogic logic_;
   KeyboardPointer pointer_;
   QWidget* focusFrame_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
+  QTimer* restTimer_ = nullptr;  // the pointer's rest after a redraw
   QString saveDirectory_;
   // The state and position of the last finished redraw (the picture on the surface).
   ViewState drawnState_;

@@ -10,27 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
+#include "canvas/null_canvas.h"
 #include "trig/trig_view.h"
 #include "trig_trace.h"
 
 namespace kansu::trig {
 namespace {
-
-// Draws nothing; the sweep is about the arithmetic, not the trace.
-class NullCanvas final : public Canvas {
- public:
-  void SetPenColor(Color) override {}
-  void SetPenWidth(int) override {}
-  void SetBrushColor(Color) override {}
-  void SetFontSize(int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void FillRect(const Rect&) override {}
-  void Ellipse(int, int, int, int) override {}
-  void SetPixel(int, int, Color) override {}
-  void CopyRect(const Rect&, const PixelBuffer&, const Rect&) override {}
-  void TextOut(int, int, std::string_view) override {}
-};
 
 constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
