@@ -130,31 +130,23 @@ TEST(PictureDescriptionTest, AnyPositionGivesADefinedText) {
   }
 }
 
-// The host hears of a view opening once per command, after its first picture; movements and
-// clicks are not views opening.
+// The host hears of a view opening once per command, after its first picture; movements,
+// releases and clicks open no view.
 TEST(PictureDescriptionTest, HostHearsOfEachViewOpening) {
-  class OpeningHost final : public FormHost {
-   public:
-    Canvas& Image1Canvas() override { return canvas; }
-    const PixelBuffer& Image2Picture() const override { return picture; }
-    void ShowChoiceCaption(int, std::string_view) override {}
-    void ShowChoiceChecked(int) override {}
-    void ShowImage1Hint(bool) override {}
-    void Image1Redrawn(int, int) override { events += "draw "; }
-    void ViewOpened() override { events += "opened "; }
-    NullCanvas canvas;
-    PixelBuffer picture{16, 16};
-    std::string events;
-  } host;
+  testing::StandInHost<NullCanvas> host;
   FormLogic form(host);
   form.Start();
   for (const MenuCommand& command : kMenuCommands) {
-    host.events.clear();
+    host.redraws.clear();
+    host.viewsOpened = 0;
     (form.*command.handler)();
+    EXPECT_EQ(host.redraws.size(), 1u) << command.name;
+    EXPECT_EQ(host.viewsOpened, 1) << command.name;
     form.CheckChoice(0);
     form.Image1MouseMove(5, 5);
     form.Image1MouseUp(MouseButton::Left, 5, 5);
-    EXPECT_EQ(host.events, "draw opened draw ") << command.name;
+    EXPECT_EQ(host.redraws.size(), 2u) << command.name;
+    EXPECT_EQ(host.viewsOpened, 1) << command.name;
   }
 }
 

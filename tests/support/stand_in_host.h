@@ -1,8 +1,8 @@
 #pragma once
 
 // A stand-in for the window in tests that drive the form directly: nothing to mirror (the
-// choice buttons and the hint are not shown anywhere), the drawing area's surface is a `Surface`
-// and every redraw's position is kept.
+// choice buttons and the hint are not shown anywhere), the drawing area's surface is a `Surface`,
+// every redraw's position is kept and the views opened are counted.
 
 #include <string_view>
 #include <utility>
@@ -22,10 +22,12 @@ class StandInHost final : public FormHost {
   void ShowChoiceChecked(int) override {}
   void ShowImage1Hint(bool) override {}
   void Image1Redrawn(int X, int Y) override { redraws.push_back({X, Y}); }
+  void ViewOpened() override { ++viewsOpened; }
 
   Surface canvas;
   PixelBuffer picture{16, 16};
   std::vector<std::pair<int, int>> redraws;  // the (X, Y) of every DrawView, in order
+  int viewsOpened = 0;                       // how many commands have opened their view
 };
 
 }  // namespace kansu::testing
