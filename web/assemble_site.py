@@ -61,6 +61,8 @@ def replace_once(text, pattern, replacement, what):
 def site_index(shell, files):
     """The shell as index.html; files receives the scripts and the style taken out of it."""
     shell = replace_once(shell, r"<style>\s*/\*@KANSU_STYLE@\*/\s*</style>", HEAD, "the style marker")
+    # The one file's icon is inline; the site has its own icons beside it (HEAD).
+    shell = replace_once(shell, r'<link rel="icon" href="data:[^"]*">\n?', "", "the inline icon")
     shell = replace_once(
         shell, r'<script type="application/octet-stream" id="kansu-wasm">@KANSU_WASM@</script>\n?',
         "", "the WebAssembly marker")

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/builtin_pi_picture.h"
@@ -19,6 +20,7 @@
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
 #include "app/picture_name.h"
+#include "app/pointer_capture.h"
 #include "canvas/svg_canvas.h"
 #include "web/page_calls.h"
 #include "web/page_host.h"
@@ -32,6 +34,7 @@ struct Page {
   PageHost host;
   FormLogic logic{host};
   KeyboardPointer pointer;
+  PointerCapture capture;
   std::string pictureName;
   std::string pictureSvg;
   std::int32_t drawn[5] = {};
@@ -40,6 +43,23 @@ struct Page {
 };
 
 Page* page = nullptr;
+
+// A form's host that shows nothing: the warm-up's.
+class QuietHost final : public FormHost {
+ public:
+  explicit QuietHost(PixelBuffer piPicture) : page_(std::move(piPicture)) {}
+  Canvas& Image1Canvas() override { return page_.Image1Canvas(); }
+  const PixelBuffer& Image2Picture() const override { return page_.Image2Picture(); }
+  void ShowChoiceCaption(int, std::string_view) override {}
+  void ShowChoiceChecked(int) override {}
+  void ShowImage1Hint(bool) override {}
+  void Image1Redrawn(int, int) override {}
+  // The conversion to the page's bytes, warmed too.
+  void Convert() { page_.PictureRgba(); }
+
+ private:
+  PageHost page_;  // its surface and picture; its calls into the page are never made
+};
 
 void ReportFailure(const char* what) {
   const std::string text = what ? what : "";
@@ -78,6 +98,11 @@ void FailIfArmed() {
 #else
 void FailIfArmed() {}
 #endif
+
+// The page's button numbers (0 left, 1 middle, 2 right); others count as left.
+MouseButton PageButton(int button) {
+  return button == 1 ? MouseButton::Middle : button == 2 ? MouseButton::Right : MouseButton::Left;
+}
 
 }  // namespace
 
@@ -124,11 +149,37 @@ EMSCRIPTEN_KEEPALIVE void kansu_mouse_move(int x, int y) {
 // A button release: 0 left, 1 middle, 2 right (the page's button numbers); others count as left.
 EMSCRIPTEN_KEEPALIVE void kansu_mouse_up(int button, int x, int y) {
   if (!page) return;
-  const MouseButton which = button == 1   ? MouseButton::Middle
-                            : button == 2 ? MouseButton::Right
-                                          : MouseButton::Left;
-  RunGuarded([&] { page->logic.Image1MouseUp(which, x, y); });
+  RunGuarded([&] { page->logic.Image1MouseUp(PageButton(button), x, y); });
 }
+
+// The mouse's buttons (and a pen's barrel button) near the drawing area, through the one rule
+// of the window and the page (app/pointer_capture.h): `button` is the page's number (0 left,
+// 1 middle, 2 right), `overArea` whether the event happened over the area's pixels, `buttons`
+// the buttons the browser reports held (1 left, 2 right, 4 middle). A press anywhere on the
+// page is reported; movements and releases reach the form when the rule says so.
+EMSCRIPTEN_KEEPALIVE void kansu_pointer_press(int button, int overArea) {
+  if (!page) return;
+  page->capture.Press(PageButton(button), overArea != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kansu_pointer_move(int x, int y, int overArea, int buttons) {
+  if (!page || !page->capture.Move(overArea != 0, static_cast<unsigned>(buttons) & 7u)) return;
+  kansu_mouse_move(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void kansu_pointer_release(int button, int x, int y, int overArea) {
+  if (!page || !page->capture.Release(PageButton(button), overArea != 0)) return;
+  kansu_mouse_up(button, x, y);
+}
+
+// The browser took the pointer's capture or cancelled it: the buttons held are forgotten.
+EMSCRIPTEN_KEEPALIVE void kansu_pointer_lost() {
+  if (page) page->capture.Lose();
+}
+
+// Whether the left button is held after a press on the area (the page then captures the
+// pointer).
+EMSCRIPTEN_KEEPALIVE int kansu_pointer_captured() { return page && page->capture.Captured() ? 1 : 0; }
 
 // A key on the focused drawing area: 0 left, 1 right, 2 up, 3 down, 4 release (Enter, Space).
 EMSCRIPTEN_KEEPALIVE void kansu_pointer_key(int key, int shift) {
@@ -136,6 +187,34 @@ EMSCRIPTEN_KEEPALIVE void kansu_pointer_key(int key, int shift) {
   static constexpr PointerKey kKeys[] = {PointerKey::Left, PointerKey::Right, PointerKey::Up,
                                          PointerKey::Down, PointerKey::Release};
   RunGuarded([&] { page->pointer.Press(page->logic, kKeys[key], shift != 0); });
+}
+
+// The choice button the form has checked (0..2): what the page shows checked, whatever the
+// browser restored into its controls.
+EMSCRIPTEN_KEEPALIVE int kansu_checked_choice() { return page ? page->logic.CheckedChoice() : 0; }
+
+// Draws the view of menu command `command` (0..8, as kansu_menu) in each choice on a form of
+// its own, which nothing shows; the page's form and picture are untouched. The browser compiles
+// the module's functions on their first call, and optimises them only after several: the page
+// runs this for every command a few times right after it starts, so that the first picture of
+// a command is as quick as a later one. Other commands do nothing.
+EMSCRIPTEN_KEEPALIVE void kansu_warm_up(int command) {
+  if (command < 0 || command >= static_cast<int>(std::size(kMenuCommands))) return;
+  RunGuarded([&] {
+    QuietHost host(BuiltInPiPicture());
+    FormLogic logic(host);
+    logic.Start();
+    KeyboardPointer pointer;
+    (logic.*kMenuCommands[command].handler)();
+    for (int choice : {1, 2, 0}) {
+      logic.CheckChoice(choice);
+      logic.Image1MouseMove(200 + 100 * choice, 300);
+      logic.Image1MouseUp(MouseButton::Left, 200 + 100 * choice, 300);
+      pointer.Follow(365, 300);
+      pointer.Press(logic, PointerKey::Right, false);
+    }
+    host.Convert();
+  });
 }
 
 // The drawing area's picture as 730 x 600 RGBA bytes; null before the first redraw.

@@ -1,8 +1,9 @@
 // The drawing area: the surface's pixels shown unchanged, and the module's calls into the page
 // (web/page_library.js), which never throw into the module.
-// Owns: showPicture, pageCalls.
+// Owns: showPicture, pageCalls, showHint.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
-// pictureData, pictureAddress), failures (showFailure, thrownText), link (addressFollows).
+// pictureData, pictureAddress), failures (showFailure, thrownText), link (addressFollows),
+// layout (layout, showReduced).
 
 function showPicture() {
   redrawPending = false;
@@ -24,6 +25,20 @@ function showPicture() {
   context.putImageData(pictureData, 0, 0);
   hasPicture = true;
   addressFollows();
+  if (layout.reduced) showReduced();
+}
+
+// The hint is the drawing area's tooltip, which a finger never brings up: where the primary
+// pointer cannot hover, it is shown beside the picture for a few seconds when a view sets it.
+var hintElement = document.getElementById("hint");
+var hintTimer = 0;
+
+function showHint(text) {
+  clearTimeout(hintTimer);
+  var touch = window.matchMedia && window.matchMedia("(hover: none), (pointer: coarse)").matches;
+  hintElement.textContent = text;
+  hintElement.hidden = !(text && touch);
+  if (!hintElement.hidden) hintTimer = setTimeout(function () { hintElement.hidden = true; }, 6000);
 }
 
 // The module's calls into the page (web/page_library.js). They never throw into the module.
@@ -40,6 +55,7 @@ var pageCalls = {
   hint: function (text) {
     if (text) image1.title = text;
     else image1.removeAttribute("title");
+    showHint(text);
   },
   redrawn: function () {
     redrawPending = true;

@@ -1,23 +1,196 @@
-// The layout: the form scaled to fit the browser's window.
-// Owns: fit and its resize listener.
-// Uses: form (formElement, FORM_WIDTH, FORM_HEIGHT), bar (placeBar).
+// The layout: the form's arrangement and scale for the browser's window, the reduced picture,
+// the fullscreen notice.
+// Owns: ARRANGEMENTS, layout, chooseLayout, onDevicePixel, fit, showReduced, offerFullscreen,
+// the resize and afterprint listeners.
+// Uses: form (formElement, image1, context, hasPicture, the sizes), bar (placeBar: the bar
+// stands beside the form wherever the form is).
+//
+// The drawing area is shown at a whole number of device pixels per picture pixel wherever the
+// browser's window can hold that, in the window's own arrangement where it fits, else in a
+// wider one (the choice buttons beside the drawing area) that fits a wide, low window such as
+// a Chromebook's. Where neither fits even at one device pixel, the picture is reduced so that
+// each screen pixel averages the picture pixels it covers: a one-pixel line becomes fainter,
+// never absent (a plain scaled canvas drops whole rows and columns).
+var ARRANGEMENTS = [
+  { name: "window", width: FORM_WIDTH, height: FORM_HEIGHT, areaLeft: 8, areaTop: 44 },
+  { name: "wide", width: 870, height: 620, areaLeft: 8, areaTop: 20 },
+];
 
-// The page fills the browser's window, keeping its proportions. A whole number of device
-// pixels per surface pixel keeps every pixel the same size; it is used when it loses no more
-// than a quarter of the size that fits, otherwise the page takes the whole size that fits.
+var shownCanvas = document.getElementById("image1-shown");
+var shownContext = shownCanvas.getContext("2d");
+var layout = { arrangement: ARRANGEMENTS[0], scale: 1, reduced: false, width: 0, height: 0 };
+
+function chooseLayout(width, height, ratio) {
+  var best = null;
+  ARRANGEMENTS.forEach(function (a) {
+    var whole = Math.floor(Math.min(width / a.width, height / a.height) * ratio + 1e-9);
+    if (whole >= 1 && (!best || whole > best.whole)) best = { arrangement: a, whole: whole };
+  });
+  if (best) return { arrangement: best.arrangement, scale: best.whole / ratio, reduced: false };
+  var reduced = null;
+  ARRANGEMENTS.forEach(function (a) {
+    // A device pixel to spare, for putting the area's corner on one.
+    var scale = Math.min((width * ratio - 1) / a.width, (height * ratio - 1) / a.height) / ratio;
+    if (!reduced || scale > reduced.scale + 1e-9) reduced = { arrangement: a, scale: scale, reduced: true };
+  });
+  return reduced;
+}
+
+// The form's offset near `offset` (never below 0) that puts the point `inside` it on a device
+// pixel's edge.
+function onDevicePixel(offset, inside, ratio) {
+  var aligned = Math.floor((offset + inside) * ratio + 1e-6) / ratio - inside;
+  return aligned >= -1e-6 ? Math.max(0, aligned) : Math.ceil((offset + inside) * ratio - 1e-6) / ratio - inside;
+}
+
 function fit() {
   var width = document.documentElement.clientWidth || window.innerWidth;
   var height = document.documentElement.clientHeight || window.innerHeight;
   var ratio = window.devicePixelRatio || 1;
-  var fits = Math.min(width / FORM_WIDTH, height / FORM_HEIGHT);
-  var device = fits * ratio;
-  var whole = Math.floor(device);
-  var scale = whole >= 1 && whole / device >= 0.75 ? whole / ratio : fits;
-  var left = Math.max(0, Math.floor((width - FORM_WIDTH * scale) / 2));
-  var top = Math.max(0, Math.floor((height - FORM_HEIGHT * scale) / 2));
+  var chosen = chooseLayout(width, height, ratio);
+  var a = chosen.arrangement;
+  var scale = chosen.scale;
+  formElement.classList.toggle("wide", a.name === "wide");
+  formElement.classList.toggle("reduced", chosen.reduced);
+  // The area's shown size in device pixels, and its size in the form's units.
+  var areaWidth = SURFACE_WIDTH;
+  var areaHeight = SURFACE_HEIGHT;
+  var deviceWidth = Math.round(SURFACE_WIDTH * scale * ratio);
+  var deviceHeight = Math.round(SURFACE_HEIGHT * scale * ratio);
+  if (chosen.reduced) {
+    deviceWidth = Math.max(1, Math.floor(SURFACE_WIDTH * scale * ratio));
+    deviceHeight = Math.max(1, Math.floor(SURFACE_HEIGHT * scale * ratio));
+    areaWidth = deviceWidth / ratio / scale;
+    areaHeight = deviceHeight / ratio / scale;
+  }
+  image1.style.width = shownCanvas.style.width = chosen.reduced ? areaWidth + "px" : "";
+  image1.style.height = shownCanvas.style.height = chosen.reduced ? areaHeight + "px" : "";
+  // Centred, with the drawing area's corner on a device pixel.
+  var left = Math.max(0, (width - a.width * scale) / 2);
+  var top = Math.max(0, (height - a.height * scale) / 2);
+  left = onDevicePixel(left, a.areaLeft * scale, ratio);
+  top = onDevicePixel(top, a.areaTop * scale, ratio);
   formElement.style.transform = "translate(" + left + "px," + top + "px) scale(" + scale + ")";
-  // The bar takes the room the form leaves.
+  var changed = chosen.reduced !== layout.reduced || deviceWidth !== layout.width ||
+    deviceHeight !== layout.height;
+  layout = { arrangement: a, scale: scale, reduced: chosen.reduced, width: deviceWidth, height: deviceHeight };
+  if (chosen.reduced && changed) {
+    shownCanvas.width = deviceWidth;
+    shownCanvas.height = deviceHeight;
+    reductionWeights = null;
+    showReduced();
+    offerFullscreen();
+  }
+  if (!chosen.reduced && changed) {
+    // Nothing is kept for a reduction that is not shown.
+    shownCanvas.width = shownCanvas.height = 0;
+    reductionWeights = null;
+  }
   placeBar();
 }
 
+// For each shown pixel along one axis, the picture pixels it covers and how much of each.
+function weightsAlong(from, to) {
+  var ratio = to / from;
+  var first = new Int32Array(to);
+  var count = new Int32Array(to);
+  var weights = [];
+  for (var j = 0; j < to; ++j) {
+    var begin = j / ratio;
+    var end = Math.min(from, (j + 1) / ratio);
+    var i = Math.floor(begin);
+    first[j] = i;
+    for (; i < end; ++i) {
+      weights.push((Math.min(end, i + 1) - Math.max(begin, i)) * ratio);
+    }
+    count[j] = i - first[j];
+  }
+  return { first: first, count: count, weights: Float32Array.from(weights) };
+}
+
+var reductionWeights = null;
+var reductionRows = null;
+var reducedImage = null;
+
+// The reduced picture from the canvas's pixels: each shown pixel is the mean of the picture
+// pixels it covers (by area), rows first, then columns.
+function showReduced() {
+  if (!layout.reduced || !hasPicture) return;
+  var w = layout.width;
+  var h = layout.height;
+  if (!reductionWeights) {
+    reductionWeights = { x: weightsAlong(SURFACE_WIDTH, w), y: weightsAlong(SURFACE_HEIGHT, h) };
+    reductionRows = new Float32Array(SURFACE_HEIGHT * w * 3);
+    reducedImage = new ImageData(w, h);
+  }
+  var source = context.getImageData(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT).data;
+  var wx = reductionWeights.x;
+  var wy = reductionWeights.y;
+  var rows = reductionRows;
+  var y, j, k, n, at, sr, sg, sb, weight;
+  for (y = 0; y < SURFACE_HEIGHT; ++y) {
+    var rowStart = y * SURFACE_WIDTH * 4;
+    var out = y * w * 3;
+    k = 0;
+    for (j = 0; j < w; ++j) {
+      sr = sg = sb = 0;
+      at = rowStart + wx.first[j] * 4;
+      for (n = wx.count[j]; n > 0; --n, at += 4) {
+        weight = wx.weights[k++];
+        sr += source[at] * weight;
+        sg += source[at + 1] * weight;
+        sb += source[at + 2] * weight;
+      }
+      rows[out++] = sr;
+      rows[out++] = sg;
+      rows[out++] = sb;
+    }
+  }
+  var target = reducedImage.data;
+  k = 0;
+  for (var i = 0; i < h; ++i) {
+    var base = (i * w) * 4;
+    var firstRow = wy.first[i];
+    var rowsCount = wy.count[i];
+    var k0 = k;
+    for (j = 0; j < w; ++j) {
+      sr = sg = sb = 0;
+      k = k0;
+      at = (firstRow * w + j) * 3;
+      for (n = rowsCount; n > 0; --n, at += w * 3) {
+        weight = wy.weights[k++];
+        sr += rows[at] * weight;
+        sg += rows[at + 1] * weight;
+        sb += rows[at + 2] * weight;
+      }
+      target[base++] = sr + 0.5;
+      target[base++] = sg + 0.5;
+      target[base++] = sb + 0.5;
+      target[base++] = 255;
+    }
+  }
+  shownContext.putImageData(reducedImage, 0, 0);
+}
+
+// Said once, where it covers nothing: fullscreen shows the picture exactly.
+var fullscreenOffered = false;
+function offerFullscreen() {
+  if (fullscreenOffered) return;
+  fullscreenOffered = true;
+  var notice = document.getElementById("fullscreen-notice");
+  var button = document.getElementById("fullscreen-button");
+  var root = document.documentElement;
+  button.hidden = typeof root.requestFullscreen !== "function";
+  notice.hidden = false;
+  setTimeout(function () { notice.hidden = true; }, 15000);
+}
+
+document.getElementById("fullscreen-button").addEventListener("click", function () {
+  document.getElementById("fullscreen-notice").hidden = true;
+  var request = document.documentElement.requestFullscreen();
+  if (request && request.catch) request.catch(function () { /* the browser said no */ });
+});
+
 window.addEventListener("resize", fit);
+// A print is laid out by the print style alone; the screen's layout comes back afterwards.
+window.addEventListener("afterprint", fit);

@@ -148,8 +148,20 @@ function runCommand(command) {
   if (wasm) guarded(function () { wasm._kansu_menu(command); });
 }
 
+// A press outside the menus only closes them: the click that follows a tap there (which lands
+// on whatever was under the menus) is not the controls'.
+var swallowClick = false;
+document.addEventListener("pointerdown", function () { swallowClick = false; }, true);
+document.addEventListener("click", function (event) {
+  if (!swallowClick) return;
+  swallowClick = false;
+  event.preventDefault();
+  event.stopPropagation();
+}, true);
+
 grab.addEventListener("pointerdown", function (event) {
   event.preventDefault();
+  swallowClick = true;
   closeMenus();
 });
 

@@ -1,8 +1,9 @@
 // The pointer on the drawing area: mouse, touch and pen passed on as the window's movements and
-// releases, in surface pixels.
-// Owns: surfacePoint, toInt32, moveTo, releaseAt, the held buttons (pressed), the drawing
-// area's pointer listeners.
-// Uses: form (wasm, image1, the surface's size), failures (guarded).
+// releases, in surface pixels, followed at the document level.
+// Owns: surfacePoint, toInt32, onSurface, moveTo, releaseAt, the contacts on the area, the
+// document's pointer listeners, TAP_DISTANCE, TAP_TIME.
+// Uses: form (wasm, image1, the surface's size), failures (guarded), menus (menuOpen); the
+// module's pointer rule (kansu_pointer_*).
 
 // A position of a pointer event as a surface pixel: the canvas may be scaled, and a captured
 // pointer may be far outside it (negative positions included).
@@ -18,6 +19,10 @@ function toInt32(v) {
   return Math.max(-2147483648, Math.min(2147483647, v));
 }
 
+function onSurface(point) {
+  return point.x >= 0 && point.x < SURFACE_WIDTH && point.y >= 0 && point.y < SURFACE_HEIGHT;
+}
+
 function moveTo(point) {
   guarded(function () { wasm._kansu_mouse_move(point.x, point.y); });
 }
@@ -26,60 +31,126 @@ function releaseAt(button, point) {
   guarded(function () { wasm._kansu_mouse_up(button, point.x, point.y); });
 }
 
-// Buttons held after a press on the drawing area, by pointer: only their releases count, as
-// on the desktop, where the release goes to the control that got the press.
-var pressed = new Map();
-var BUTTON_BITS = { 0: 1, 1: 4, 2: 2 };
+// ---- Pointer input ----
+//
+// A mouse hovers and clicks as on the desktop, through the one rule of the window and the page
+// (app/pointer_capture.h, in the module): only the left button captures, so while it is held
+// after a press on the drawing area its movements and its release arrive wherever they are; a
+// right or middle release arrives only over the area, and only after a press there; a release
+// whose press was elsewhere never arrives; a lost capture leaves nothing behind. A pen's barrel
+// button is the right button, a hovering pen a hovering mouse.
+//
+// A finger or a pen's tip cannot hover, so its contact is the pointer moving over the area, as
+// a hovering mouse: every movement redraws, and lifting it after a drag releases nothing. A
+// tap (lifted within TAP_DISTANCE CSS pixels of where it touched and within TAP_TIME ms) is a
+// click: a movement to it and a left release there.
+//
+// Everything is followed at the document: WebKit sends a captured pen's movements and lift to
+// <html>, and a finger that touches down beside the area and slides onto it arrives there.
+var TAP_DISTANCE = 10;
+var TAP_TIME = 500;
+var BUTTON_BITS = { 0: 1, 1: 4, 2: 2 }; // the page's button numbers as PointerEvent.buttons bits
 
-function pageButton(button) {
-  return button === 1 || button === 2 ? button : 0; // pen eraser and others count as left
+// Contacts (a finger, a pen's tip) that touched down on the area, by pointer.
+var contacts = new Map();
+
+function isContact(event) {
+  // The eraser end (button 5) touching down is the tip too.
+  return event.pointerType === "touch" ||
+    (event.pointerType === "pen" && (event.button === 0 || event.button === 5 ||
+      (event.button === -1 && contacts.has(event.pointerId))));
 }
 
-image1.addEventListener("pointerdown", function (event) {
-  if (!wasm || !event.isPrimary) return;
-  var held = pressed.get(event.pointerId) || 0;
-  pressed.set(event.pointerId, held | (BUTTON_BITS[event.button] || 1));
-  if (event.button === 0) {
-    // The pointer stays captured while the left button (or the finger, or the pen's tip) is
-    // held: movements and the release keep coming when it leaves the area.
-    try { image1.setPointerCapture(event.pointerId); } catch (e) { /* already gone */ }
-  }
-  if (event.pointerType !== "mouse") {
-    // A finger or a pen touching down is where the drag starts: a movement there.
-    moveTo(surfacePoint(event));
-  }
-  if (event.pointerType === "mouse") image1.focus({ preventScroll: true });
-});
+function pageButton(button) {
+  return button === 1 || button === 2 ? button : 0; // a pen's eraser and others count as left
+}
 
-image1.addEventListener("pointermove", function (event) {
+// Whether an event happened over the area's pixels, with nothing over them.
+function overArea(event, point) {
+  return event.target === image1 && onSurface(point) && !menuOpen();
+}
+
+function distanceFromStart(contact, event) {
+  return Math.abs(event.clientX - contact.x) + Math.abs(event.clientY - contact.y);
+}
+
+document.addEventListener("pointerdown", function (event) {
+  var onArea = event.target === image1;
+  if (!onArea && event.pointerType !== "mouse" && event.target.hasPointerCapture &&
+      event.target.hasPointerCapture(event.pointerId)) {
+    // A finger's or a pen's implicit capture would keep its movements from the area it slides
+    // onto.
+    event.target.releasePointerCapture(event.pointerId);
+  }
   if (!wasm || !event.isPrimary) return;
   var point = surfacePoint(event);
-  // A second mouse button released while another is still held comes as a movement.
-  if (event.button >= 0 && pressed.has(event.pointerId)) {
+  if (isContact(event)) {
+    if (!onArea) return;
+    contacts.set(event.pointerId, { x: event.clientX, y: event.clientY, time: event.timeStamp, dragged: false });
+    try { image1.setPointerCapture(event.pointerId); } catch (e) { /* gone, or not a real pointer */ }
+    moveTo(point); // where the exploration starts
+    return;
+  }
+  wasm._kansu_pointer_press(pageButton(event.button), onArea && onSurface(point) ? 1 : 0);
+  if (onArea && wasm._kansu_pointer_captured()) {
+    try { image1.setPointerCapture(event.pointerId); } catch (e) { /* gone, or not a real pointer */ }
+  }
+  if (onArea && event.pointerType === "mouse") image1.focus({ preventScroll: true });
+}, true);
+
+document.addEventListener("pointermove", function (event) {
+  if (!wasm || !event.isPrimary) return;
+  var point = surfacePoint(event);
+  var contact = contacts.get(event.pointerId);
+  if (contact) {
+    if (!contact.dragged && distanceFromStart(contact, event) > TAP_DISTANCE) contact.dragged = true;
+    moveTo(point);
+    return;
+  }
+  var over = overArea(event, point) ? 1 : 0;
+  if (event.button >= 0 && event.pointerType !== "touch") {
+    // A button pressed or released while another is held comes as a movement.
     var bit = BUTTON_BITS[event.button] || 1;
-    var held = pressed.get(event.pointerId);
-    if ((held & bit) && !(event.buttons & bit)) {
-      pressed.set(event.pointerId, held & ~bit);
-      moveTo(point);
-      releaseAt(pageButton(event.button), point);
+    if (event.buttons & bit) {
+      wasm._kansu_pointer_press(pageButton(event.button), over);
+    } else {
+      guarded(function () { wasm._kansu_pointer_move(point.x, point.y, over, event.buttons | bit); });
+      guarded(function () { wasm._kansu_pointer_release(pageButton(event.button), point.x, point.y, over); });
       return;
     }
-    if (!(held & bit) && (event.buttons & bit)) pressed.set(event.pointerId, held | bit);
   }
-  moveTo(point);
-});
+  guarded(function () { wasm._kansu_pointer_move(point.x, point.y, over, event.buttons); });
+}, true);
 
-image1.addEventListener("pointerup", function (event) {
+document.addEventListener("pointerup", function (event) {
   if (!wasm || !event.isPrimary) return;
-  var held = pressed.get(event.pointerId) || 0;
-  pressed.delete(event.pointerId);
-  var bit = BUTTON_BITS[event.button] || 1;
-  if (!(held & bit)) return; // pressed elsewhere: not ours
-  releaseAt(event.pointerType === "touch" ? 0 : pageButton(event.button), surfacePoint(event));
-});
+  var point = surfacePoint(event);
+  if (event.pointerType === "touch" || contacts.has(event.pointerId)) {
+    var contact = contacts.get(event.pointerId);
+    contacts.delete(event.pointerId);
+    if (contact && !contact.dragged && event.timeStamp - contact.time <= TAP_TIME &&
+        distanceFromStart(contact, event) <= TAP_DISTANCE) {
+      moveTo(point);
+      releaseAt(0, point);
+    }
+    return;
+  }
+  var over = overArea(event, point) ? 1 : 0;
+  guarded(function () {
+    wasm._kansu_pointer_release(pageButton(event.button), point.x, point.y, over);
+  });
+}, true);
 
-image1.addEventListener("pointercancel", function (event) {
-  pressed.delete(event.pointerId);
+document.addEventListener("pointercancel", function (event) {
+  // The browser took the pointer (a gesture, a lost window): nothing is released.
+  if (contacts.has(event.pointerId)) contacts.delete(event.pointerId);
+  else if (wasm) wasm._kansu_pointer_lost();
+}, true);
+
+image1.addEventListener("lostpointercapture", function (event) {
+  // After a release nothing is held; otherwise the capture was taken away mid-press. A contact
+  // is still followed (WebKit loses a pen's capture and goes on sending its events).
+  if (wasm && !contacts.has(event.pointerId) && wasm._kansu_pointer_captured()) wasm._kansu_pointer_lost();
 });
 
 image1.addEventListener("contextmenu", function (event) { event.preventDefault(); });

@@ -1,9 +1,11 @@
 // The start: the embedded WebAssembly handed to the module, the form shown and started, the
 // focus on the first choice button, and the hooks of the browser tests (window.kansu). The last
 // room: its early returns end the page's code when the browser cannot run it.
-// Owns: unsupported, embeddedWasm, NOT_FETCHED, sameBuild, restartOnce, siteWasm, window.kansu.
-// Uses: form (wasm, formElement, radios), failures (guarded, thrownText), drawing (pageCalls,
-// showPicture), layout (fit), link (openAddress, readLink).
+// Owns: unsupported, embeddedWasm, NOT_FETCHED, sameBuild, restartOnce, siteWasm,
+// WARM_UP_ROUNDS, MENU_COMMAND_COUNT, window.kansu.
+// Uses: form (wasm, formElement, radios, context, hasPicture), failures (guarded, thrownText),
+// drawing (pageCalls, showPicture), layout (fit, showReduced), link (openAddress, readLink),
+// choices (showFormsChoice).
 
 function unsupported(detail) {
   var notice = document.getElementById("unsupported");
@@ -12,7 +14,9 @@ function unsupported(detail) {
   formElement.hidden = true;
 }
 
-if (typeof WebAssembly !== "object" || typeof createKansuModule !== "function") return;
+// window.kansuBlocked: the shell found that the server's policy forbids WebAssembly, and says so.
+if (typeof WebAssembly !== "object" || typeof createKansuModule !== "function" ||
+    window.kansuBlocked) return;
 
 // The WebAssembly lies in the one-file page as base64 (web/assemble.py): handed over as bytes,
 // it is never fetched. The site's page (web/assemble_site.py) has it beside it as kansu.wasm,
@@ -79,6 +83,9 @@ function siteWasm() {
   });
 }
 
+var WARM_UP_ROUNDS = 3;
+var MENU_COMMAND_COUNT = 9; // kansu_menu's commands
+
 var wasmBinary;
 try {
   wasmBinary = document.getElementById("kansu-wasm") ? Promise.resolve(embeddedWasm()) : siteWasm();
@@ -98,11 +105,28 @@ wasmBinary.then(function (bytes) {
   var started = 0;
   guarded(function () { started = wasm._kansu_start(); });
   if (!started) return;
+  showFormsChoice();
   // As the window opens: the focus on the first choice button; then the picture of the
   // address the page was opened with, if any.
   radios[0].focus({ preventScroll: true });
   openAddress();
   performance.mark("kansu-interactive");
+  // Right after the page is ready, while the user reaches for the menu: every view drawn a few
+  // times where nothing shows it, one view per task so that the page stays responsive, and
+  // the canvas's first copies (of a blank picture), so that the first picture of a command is
+  // as quick as a later one.
+  var warmUps = WARM_UP_ROUNDS * MENU_COMMAND_COUNT;
+  var warmUp = function (step) {
+    if (step >= warmUps) {
+      performance.mark("kansu-warm");
+      return;
+    }
+    guarded(function () { wasm._kansu_warm_up(step % MENU_COMMAND_COUNT); });
+    if (!hasPicture) context.putImageData(blankPicture, 0, 0);
+    setTimeout(function () { warmUp(step + 1); }, 0);
+  };
+  var blankPicture = new ImageData(SURFACE_WIDTH, SURFACE_HEIGHT);
+  setTimeout(function () { warmUp(0); }, 0);
   // What the browser tests and the benchmark script read.
   window.kansu = {
     memoryBytes: function () { return wasm.HEAPU8.buffer.byteLength; },
@@ -110,6 +134,7 @@ wasmBinary.then(function (bytes) {
     failNext: function (kind) { if (wasm._kansu_fail_next) wasm._kansu_fail_next(kind); },
     module: wasm,
     showPicture: showPicture,
+    pictureChanged: showReduced,
     readLink: readLink,
     wasmBytes: wasmByteCount,
   };

@@ -1,7 +1,7 @@
 // The browser edition's figures (a benchmark, not a test): the page's size, the time from
-// navigation to the interactive page in headless Chromium, and the time of one redraw in the
-// page for the heaviest quadratic and trigonometric cases, with the native kansu-bench beside
-// them from the same run.
+// navigation to the interactive page in headless Chromium, the first picture of each command
+// against a later one, and the time of one redraw in the page for the heaviest quadratic and
+// trigonometric cases, with the native kansu-bench beside them from the same run.
 //
 // Usage: node web/tests/figures.mjs   (KANSU_PAGE names the page; KANSU_BENCH, when set, the
 // native kansu-bench)
@@ -12,6 +12,8 @@ import { launch } from "./browser.mjs";
 import { PAGE } from "./support.mjs";
 
 const LOADS = 15;
+const FIRST_LOADS = 5;
+const COMMANDS = [["D1", 0], ["U1", 1], ["D2", 2], ["U2", 3], ["D3", 4], ["U3", 5], ["S2", 6], ["C1", 7], ["T1", 8]];
 const BATCHES = 31;
 const PER_BATCH = 40;
 
@@ -63,6 +65,55 @@ try {
   }
   console.log(`navigation to the interactive page: median ${median(ready).toFixed(1)} ms of ${LOADS} loads ` +
     `(target 300 ms); to the first view's picture after it: ${median(firstView).toFixed(1)} ms`);
+
+  // The first picture of each command on a fresh page against a later one of the same command
+  // (target: at most twice). The page warms itself up right after it is interactive, in short
+  // tasks, before a user can reach the menu; the time that takes is shown below.
+  console.log(`\nfirst picture of a command against a later one, medians of ${FIRST_LOADS} fresh pages (ms; target: first at most 2 x later)`);
+  console.log(`  ${"command".padEnd(8)} ${"first".padStart(8)} ${"later".padStart(8)} ${"first/later".padStart(12)}`);
+  const warmUps = [];
+  for (const [name, command] of COMMANDS) {
+    const first = [];
+    const later = [];
+    for (let i = 0; i < FIRST_LOADS; ++i) {
+      const tab = await browser.newPage();
+      await tab.setViewport({ width: 1024, height: 768 });
+      await tab.goto(url, { waitUntil: "load" });
+      await tab.waitForFunction(() => window.kansu !== undefined);
+      // A user's first command comes no sooner than half a second after the page is ready (a
+      // menu and its item are two clicks); the page's warm-up, where it has one, has ended.
+      await tab.waitForFunction(() => !window.kansu.module._kansu_warm_up ||
+        performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const times = await tab.evaluate((command) => {
+        const m = window.kansu.module;
+        const picture = () => {
+          const start = performance.now();
+          m._kansu_menu(command);
+          window.kansu.showPicture();
+          m._kansu_mouse_move(365, 300);
+          window.kansu.showPicture();
+          return performance.now() - start;
+        };
+        const interactive = performance.getEntriesByName("kansu-interactive")[0].startTime;
+        const warm = performance.getEntriesByName("kansu-warm")[0];
+        const first = picture();
+        const again = [];
+        for (let n = 0; n < 5; ++n) again.push(picture());
+        again.sort((a, b) => a - b);
+        return { first, later: again[2], warmUp: warm ? warm.startTime - interactive : null };
+      }, command);
+      first.push(times.first);
+      later.push(times.later);
+      if (times.warmUp !== null) warmUps.push(times.warmUp);
+      await tab.close();
+    }
+    const f = median(first);
+    const l = median(later);
+    console.log(`  ${name.padEnd(8)} ${f.toFixed(1).padStart(8)} ${l.toFixed(1).padStart(8)} ${(f / l).toFixed(1).padStart(12)}`);
+  }
+  console.log(warmUps.length ? `  the warm-up after the interactive page, in short tasks: median ${median(warmUps).toFixed(1)} ms`
+    : "  (this page has no warm-up)");
 
   const tab = await browser.newPage();
   await tab.setViewport({ width: 1024, height: 768 });

@@ -10,7 +10,7 @@ import { launch, openPage } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import {
   FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, centreOf, clickChoice,
-  menuByKeys, menuByMouse, mouseAway, mouseTo, nativePicture, pagePicture, pageState,
+  menuByKeys, menuByMouse, mouseAway, mouseTo, nativePicture, pagePicture, pageState, penOf,
   surfaceToPage,
 } from "./support.mjs";
 
@@ -164,7 +164,7 @@ describe("pointer input", () => {
     assertQuiet(record);
   });
 
-  test("touch: the finger down and dragging are movements, lifting it a left release", async () => {
+  test("touch: the finger down and dragging are movements, lifting it after a drag releases nothing", async () => {
     const { page, record } = await open({ width: 1024, height: 768, hasTouch: true });
     await menuByKeys(page, "D1");
     // Touch positions are whole page pixels: at 100% the pixel's left and top edge.
@@ -179,7 +179,7 @@ describe("pointer input", () => {
     await page.touchscreen.touchMove(b.x, b.y);
     await page.touchscreen.touchMove(c.x, c.y);
     await page.touchscreen.touchEnd();
-    const script = ["menu D1", "move 300 200", "move 310 260", "move -30 260", "up -30 260"];
+    const script = ["menu D1", "move 300 200", "move 310 260", "move -30 260"];
     await assertSamePicture(page, script);
     const d = await at(500, 400);
     await page.touchscreen.tap(d.x, d.y);
@@ -188,15 +188,10 @@ describe("pointer input", () => {
     assertQuiet(record);
   });
 
-  test("pen: hovering moves, the tip down and dragging moves, lifting it releases", async () => {
+  test("pen: hovering moves, the tip down and dragging moves, lifting it after a drag releases nothing", async () => {
     const { page, record } = await open();
     await menuByKeys(page, "D2");
-    const client = await page.target().createCDPSession();
-    const pen = async (type, x, y, extra = {}) => {
-      const p = await surfaceToPage(page, x, y);
-      await client.send("Input.dispatchMouseEvent", {
-        type, x: p.x, y: p.y, pointerType: "pen", button: "none", ...extra });
-    };
+    const pen = await penOf(page);
     await pen("mouseMoved", 200, 100);
     await assertSamePicture(page, ["menu D2", "move 200 100"]);
     await pen("mousePressed", 250, 150, { button: "left", buttons: 1, clickCount: 1 });
@@ -204,7 +199,7 @@ describe("pointer input", () => {
     await pen("mouseReleased", 600, 150, { button: "left", buttons: 0, clickCount: 1 });
     await pen("mouseMoved", 100, 150);
     await assertSamePicture(page,
-      ["menu D2", "move 200 100", "move 250 150", "move 600 150", "up 600 150", "move 100 150"]);
+      ["menu D2", "move 200 100", "move 250 150", "move 600 150", "move 100 150"]);
     assertQuiet(record);
   });
 
@@ -330,16 +325,15 @@ describe("menus and choice buttons", () => {
 });
 
 describe("any screen", () => {
-  test("scaled to a 1920 x 1080 window: proportions kept, positions mapped to surface pixels", async () => {
+  test("a 1920 x 1080 window: the form one to one in the middle, positions mapped to surface pixels", async () => {
     const { page, record } = await open({ width: 1920, height: 1080 });
     const box = await page.evaluate(() => {
       const r = document.getElementById("form1").getBoundingClientRect();
       const c = document.getElementById("image1").getBoundingClientRect();
       return { width: r.width, height: r.height, left: r.left, top: r.top, canvas: c.width / 730 };
     });
-    assert.ok(Math.abs(box.height - 1080) < 1, `fills the height (${box.height})`);
-    assert.ok(Math.abs(box.width / box.height - 746 / 652) < 1e-3, "keeps its proportions");
-    assert.ok(Math.abs(box.canvas - 1080 / 652) < 1e-3);
+    // Two device pixels per picture pixel would need 1304 pixels of height: one it is.
+    assert.deepEqual(box, { width: 746, height: 652, left: 587, top: 214, canvas: 1 });
     await menuByMouse(page, "T1");
     await mouseTo(page, 0, 0);
     await mouseTo(page, 729, 599);

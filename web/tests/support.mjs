@@ -91,6 +91,17 @@ export async function surfaceToPage(page, x, y) {
   };
 }
 
+// A pen at surface pixels, sent over Chromium's DevTools protocol (CDP: Chromium only):
+// pen(type, x, y, extra) with Input.dispatchMouseEvent's type and fields.
+export async function penOf(page) {
+  const client = await page.target().createCDPSession();
+  return async (type, x, y, extra = {}) => {
+    const p = await surfaceToPage(page, x, y);
+    await client.send("Input.dispatchMouseEvent", {
+      type, x: p.x, y: p.y, pointerType: "pen", button: "none", ...extra });
+  };
+}
+
 export async function mouseTo(page, x, y) {
   const p = await surfaceToPage(page, x, y);
   await page.mouse.move(p.x, p.y);
