@@ -32,10 +32,11 @@ function showPicture() {
 // pointer cannot hover, it is shown beside the picture for a few seconds when a view sets it.
 var hintElement = document.getElementById("hint");
 var hintTimer = 0;
+var noHover = window.matchMedia ? window.matchMedia("(hover: none), (pointer: coarse)") : null;
 
 function showHint(text) {
   clearTimeout(hintTimer);
-  var touch = window.matchMedia && window.matchMedia("(hover: none), (pointer: coarse)").matches;
+  var touch = Boolean(noHover && noHover.matches);
   hintElement.textContent = text;
   hintElement.hidden = !(text && touch);
   if (!hintElement.hidden) hintTimer = setTimeout(function () { hintElement.hidden = true; }, 6000);

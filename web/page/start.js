@@ -113,8 +113,8 @@ wasmBinary.then(function (bytes) {
   performance.mark("kansu-interactive");
   // Right after the page is ready, while the user reaches for the menu: every view drawn a few
   // times where nothing shows it, one view per task so that the page stays responsive, and
-  // the canvas's first copies (of a blank picture), so that the first picture of a command is
-  // as quick as a later one.
+  // the canvas's first copies, so that the first picture of a command is as quick as a later
+  // one.
   var warmUps = WARM_UP_ROUNDS * MENU_COMMAND_COUNT;
   var warmUp = function (step) {
     if (step >= warmUps) {
@@ -122,10 +122,20 @@ wasmBinary.then(function (bytes) {
       return;
     }
     guarded(function () { wasm._kansu_warm_up(step % MENU_COMMAND_COUNT); });
-    if (!hasPicture) context.putImageData(blankPicture, 0, 0);
+    if (!hasPicture) {
+      // An opaque picture takes another path in the canvas than a clear one; the drawing area
+      // is left clear, as it is until the first movement.
+      context.putImageData(whitePicture, 0, 0);
+      // And a picture over the module's memory, as the drawing area's are (whatever it holds:
+      // it is cleared in the same task, before anything is painted).
+      context.putImageData(new ImageData(new Uint8ClampedArray(wasm.HEAPU8.buffer, 0,
+        SURFACE_WIDTH * SURFACE_HEIGHT * 4), SURFACE_WIDTH, SURFACE_HEIGHT), 0, 0);
+      context.clearRect(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT);
+    }
     setTimeout(function () { warmUp(step + 1); }, 0);
   };
-  var blankPicture = new ImageData(SURFACE_WIDTH, SURFACE_HEIGHT);
+  var whitePicture = new ImageData(new Uint8ClampedArray(SURFACE_WIDTH * SURFACE_HEIGHT * 4).fill(255),
+    SURFACE_WIDTH, SURFACE_HEIGHT);
   setTimeout(function () { warmUp(0); }, 0);
   // What the browser tests and the benchmark script read.
   window.kansu = {
