@@ -68,6 +68,10 @@ std::optional<std::vector<std::uint8_t>> ReadPiPictureFile(const std::string& pa
   struct stat st {};
   if (::fstat(fd, &st) != 0) ThrowCannotOpen(path, errno);
   if (S_ISDIR(st.st_mode)) ThrowCannotOpen(path, EISDIR);
+  // A FIFO is never a picture, whether or not something writes to it: read as empty, so that the
+  // start neither waits nor takes whatever part of a picture had arrived (node's build cannot
+  // open one without waiting, above).
+  if (S_ISFIFO(st.st_mode)) return std::vector<std::uint8_t>();
 
   // A regular file says its size: one too large is refused unread. Anything else (a device, a
   // FIFO) is read up to the limit.

@@ -30,8 +30,9 @@ inline constexpr std::size_t kMaxPiPictureFileBytes = 16 * 1024 * 1024;
 std::string PiPicturePath(const std::string& directory);
 
 // Reads the whole file at `path`, or nothing (an empty optional) when it holds more than
-// kMaxPiPictureFileBytes. Opened without blocking, so a FIFO in the file's place reads as empty
-// instead of hanging the start-up, and never read past the limit (a device such as /dev/zero).
+// kMaxPiPictureFileBytes. A FIFO in the file's place, with or without a writer, reads as empty
+// (never waited on, never half read), and nothing is read past the limit (a device such as
+// /dev/zero).
 // Throws StartupError with "ファイル <path> は開けません。 <reason> " when the file cannot be
 // opened or read (<path> with its control characters and invalid UTF-8 as \xNN, EscapedName;
 // <reason> is SystemErrorText's; a directory gives "is a directory").

@@ -49,11 +49,18 @@ fi
 pictures="$work/pictures"
 mkdir -p "$pictures"/{directory/Pai16.bmp,fifo,empty,cut,large}
 mkfifo "$pictures/fifo/Pai16.bmp"
+# A FIFO with a live writer that has sent nothing yet (held open for reading and writing, which
+# does not wait).
+mkdir "$pictures/live-fifo"
+mkfifo "$pictures/live-fifo/Pai16.bmp"
+sleep 600 3<>"$pictures/live-fifo/Pai16.bmp" &
+writer=$!
+trap 'kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 : >"$pictures/empty/Pai16.bmp"
 head -c 100 assets/Pai16.bmp >"$pictures/cut/Pai16.bmp"
 head -c 17000000 /dev/zero >"$pictures/large/Pai16.bmp"
 folders=("$pictures/missing" "$pictures/directory" "$pictures/directory/Pai16.bmp/.."
-  "$pictures/fifo" "$pictures/empty" "$pictures/cut" "$pictures/large" "../assets/../tests/./" "")
+  "$pictures/fifo" "$pictures/live-fifo" "$pictures/empty" "$pictures/cut" "$pictures/large" "../assets/../tests/./" "")
 export -f run
 same=0
 for folder in "${folders[@]}"; do
