@@ -209,7 +209,24 @@ int CreateTemporary(int folder, const std::string& base, std::string& name,
 std::optional<std::string> Replace(const std::string& target, const struct stat* existing,
                                    std::string_view bytes) {
   const auto [folderPath, base] = SplitPath(target);
+#ifdef __EMSCRIPTEN__
+  // Node has no calls relative to an open folder: emscripten would join the folder's path and the
+  // name again, which a path near the system's limit cannot take. The names are used from inside
+  // the folder instead, and the current folder is restored afterwards.
+  struct CurrentFolder {
+    std::unique_ptr<char, decltype(&std::free)> saved{::getcwd(nullptr, 0), &std::free};
+    ~CurrentFolder() {
+      if (saved) ::chdir(saved.get());
+    }
+  } currentFolder;
+  if (!currentFolder.saved) return SystemErrorText(errno);
+  if (::chdir(folderPath.c_str()) != 0) return SystemErrorText(errno);
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int at = AT_FDCWD;
+#else
   const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int at = folder;
+#endif
   if (folder < 0) return SystemErrorText(errno);
   struct FolderCloser {
     int fd;
@@ -218,7 +235,7 @@ std::optional<std::string> Replace(const std::string& target, const struct stat*
 
   InterruptsRemoveTemporary interrupts;
   std::string temporary;
-  const int fd = CreateTemporary(folder, base, temporary, interrupts);
+  const int fd = CreateTemporary(at, base, temporary, interrupts);
   if (fd < 0) return SystemErrorText(errno);
 
   int error = 0;
@@ -232,9 +249,9 @@ std::optional<std::string> Replace(const std::string& target, const struct stat*
   if (!error && ::fsync(fd) != 0) error = errno;
   const int closeError = Close(fd);
   if (!error) error = closeError;
-  if (!error && ::renameat(folder, temporary.c_str(), folder, base.c_str()) != 0) error = errno;
+  if (!error && ::renameat(at, temporary.c_str(), at, base.c_str()) != 0) error = errno;
   if (error) {
-    ::unlinkat(folder, temporary.c_str(), 0);
+    ::unlinkat(at, temporary.c_str(), 0);
     return SystemErrorText(error);
   }
   interrupts.Forget();

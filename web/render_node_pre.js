@@ -42,6 +42,14 @@ Module['preRun'].push(function() {
     }
     return close.apply(this, arguments);
   };
+  // A relative name stays relative (node resolves it from the same current folder), so that a
+  // path the system accepts is not made longer than the system's limit by joining it to the
+  // current folder's.
+  var calculateAt = SYSCALLS.calculateAt;
+  SYSCALLS.calculateAt = function(dirfd, path) {
+    if (dirfd === -100 && path && path[0] !== '/') return path;  // AT_FDCWD
+    return calculateAt.apply(this, arguments);
+  };
   // Over a file-size limit a write fails with EFBIG and is reported, instead of the signal ending
   // the process (a listener makes node catch the signal).
   process.on('SIGXFSZ', function() {});

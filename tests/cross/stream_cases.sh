@@ -225,6 +225,22 @@ check_read_only_target() {
   check "the file is untouched" grep -qx 'keep me' kept.svg
 }
 
+# A path as long as the system takes (4,094 bytes here): the longer temporary name beside it does
+# not make it fail.
+case_longest_path() {
+  local folder="$PWD"
+  while [ $((${#folder} + 201)) -lt 3894 ]; do folder="$folder/$(printf 'd%.0s' $(seq 200))"; done
+  while [ $((4094 - ${#folder} - 1)) -gt 250 ]; do folder="$folder/$(printf 'e%.0s' $(seq 100))"; done
+  mkdir -p "$folder"
+  local name="$folder/$(printf 'f%.0s' $(seq $((4094 - ${#folder} - 1))))"
+  echo 'keep the shell honest' >"$name" && R -e 'menu D1' --svg "$name" && grep -q '</svg>' "$name" &&
+    [ "$(ls -A "$folder" | wc -l)" = 1 ] && echo "written, ${#name} bytes"
+}
+check_longest_path() {
+  check "exit status 0" status_is 0
+  check "the picture is written and alone" grep -qx 'written, 4094 bytes' "$work/$case.out"
+}
+
 # A closed standard output is taken as /dev/null.
 case_closed_standard_output() { R -e 'menu D1' --state --svg out.svg >&-; }
 check_closed_standard_output() {
