@@ -19,6 +19,7 @@
 #include "app/draw_view.h"
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
+#include "app/picture_description.h"
 #include "app/picture_name.h"
 #include "app/pointer_capture.h"
 #include "canvas/svg_canvas.h"
@@ -37,6 +38,7 @@ struct Page {
   PointerCapture capture;
   std::string pictureName;
   std::string pictureSvg;
+  std::string pictureDescription;
   std::int32_t drawn[5] = {};
 
   explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
@@ -264,6 +266,22 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_svg() {
   });
   return text;
 }
+
+// What the picture on the screen shows, in Japanese words (UTF-8, NUL-terminated): the
+// description of the last redraw (DescribePicture), or that there is no picture yet. Valid until
+// the next call.
+EMSCRIPTEN_KEEPALIVE const char* kansu_picture_description() {
+  if (!page) return "";
+  RunGuarded([&] {
+    const PageHost::Drawn* drawn = page->host.LastDrawn();
+    page->pictureDescription =
+        drawn ? DescribePicture(drawn->state, drawn->X, drawn->Y) : DescribePicture(ViewState{}, 0, 0);
+  });
+  return page->pictureDescription.c_str();
+}
+
+// How long the pointer rests after a redraw before the page reads the description out.
+EMSCRIPTEN_KEEPALIVE int kansu_pointer_rest_ms() { return kPointerRestMilliseconds; }
 
 // Frees the last SVG document (it may be large; the page has read it).
 EMSCRIPTEN_KEEPALIVE void kansu_release_svg() {

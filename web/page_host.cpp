@@ -30,6 +30,8 @@ void PageHost::Image1Redrawn(int X, int Y) {
   kansu_page_redrawn();
 }
 
+void PageHost::ViewOpened() { kansu_page_view_opened(); }
+
 const std::uint8_t* PageHost::PictureRgba() {
   if (!surface_) return nullptr;
   const int width = surface_->Width();

@@ -43,6 +43,7 @@ class PageHost final : public FormHost {
   void ShowChoiceChecked(int index) override;
   void ShowImage1Hint(bool on) override;
   void Image1Redrawn(int X, int Y) override;
+  void ViewOpened() override;
 
   // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
   // member; null while there is no surface.

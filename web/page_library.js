@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
   kansu_page_redrawn: function () {
     Module['page'].redrawn();
   },
+  kansu_page_view_opened: function () {
+    Module['page'].viewOpened();
+  },
   kansu_page_failure: function (utf8, length) {
     Module['page'].failure(UTF8ToString(utf8, length));
   },

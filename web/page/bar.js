@@ -225,7 +225,8 @@ var barButtons = BAR_TOOLS.map(function (tool) {
 });
 barElement.appendChild(barToggle);
 barElement.appendChild(barTools);
-document.body.appendChild(barElement);
+// Inside the page's main landmark, beside the form it serves.
+document.getElementById("main").appendChild(barElement);
 
 var fullscreenButton = document.getElementById("bar-fullscreen");
 

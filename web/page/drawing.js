@@ -3,7 +3,7 @@
 // Owns: showPicture, pageCalls, showHint.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
 // pictureData, pictureAddress), failures (showFailure, thrownText), link (addressFollows),
-// layout (layout, showReduced).
+// layout (layout, showReduced), describing (pictureRedrawn, viewOpened).
 
 function showPicture() {
   redrawPending = false;
@@ -60,6 +60,10 @@ var pageCalls = {
   },
   redrawn: function () {
     redrawPending = true;
+    pictureRedrawn();
+  },
+  viewOpened: function () {
+    viewOpened();
   },
   failure: function (message) {
     showFailure(message);

@@ -1,7 +1,9 @@
-// Help: the keys and the gestures of the page, in Japanese, in one dialog opened from the bar.
-// Closed by Escape or its button; the focus goes back where it was.
-// Owns: HELP_SECTIONS, helpDialog, buildHelp, openBarDialog, openHelp, barDialogOpen.
-// Uses: nothing of the other rooms.
+// Help: the keys and the gestures of the page, in Japanese, in one dialog opened from the bar,
+// by F1 anywhere and by "?" on the drawing area. Closed by Escape or its button; the focus goes
+// back where it was.
+// Owns: HELP_SECTIONS, helpDialog, buildHelp, openBarDialog, openHelp, barDialogOpen, the help
+// keys' listeners.
+// Uses: form (wasm, image1, failureDialog), menus (menuOpen).
 
 // What each key or gesture does, by section: [what the user does, what happens].
 var HELP_SECTIONS = [
@@ -12,7 +14,9 @@ var HELP_SECTIONS = [
     ["指やペンで軽くたたく", "クリックと同じです。"],
     ["Tab", "選択ボタン、描画領域、道具のボタンへ順に移ります。"],
     ["矢印キー（描画領域で）", "位置を 1 画素動かします。Shift を押しながらなら 10 画素です。"],
-    ["Enter、Space（描画領域で）", "その位置でクリックします。"] ] },
+    ["Enter、Space（描画領域で）", "その位置でクリックします。"],
+    ["F1、?（描画領域で）", "この説明を開きます。Esc で閉じます。"],
+    ["読み上げ", "スクリーンリーダーは、表示を選んだときと、動かしたあとで止まったときに、絵の説明（角度や値、範囲と最大値・最小値の位置）を読み上げます。"] ] },
   { title: "メニュー", rows: [
     ["Alt+P、Alt+S", "「２次関数の最大・最小」「三角関数のグラフ」のメニューを開きます。"],
     ["Alt", "メニューバーを選びます。もう一度押すと戻ります。"],
@@ -87,3 +91,15 @@ function openHelp() {
 function barDialogOpen() {
   return !!document.querySelector("dialog.bar-dialog[open]");
 }
+
+// F1 anywhere (the browser's own help would open instead), "?" on the drawing area.
+function helpKey(event) {
+  if (!wasm || failureDialog.open || barDialogOpen() || menuOpen()) return;
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  if (event.key === "F1" || (event.key === "?" && event.currentTarget === image1)) {
+    event.preventDefault();
+    openHelp();
+  }
+}
+document.addEventListener("keydown", helpKey);
+image1.addEventListener("keydown", helpKey);

@@ -2,7 +2,7 @@
 // keys handed to the menus while one is selected.
 // Owns: altAlone, the document's key listeners, the closing of the bar on a press or a blur.
 // Uses: form (wasm, failureDialog), menus (MENU's access keys through matchesKey, openTop,
-// menuOpen, menuKey, closeMenus, barFocus, open, setBarActive), keeping (savePicture,
+// menuOpen, menuKey, closeMenus, barFocus, open, selectBar), keeping (savePicture,
 // copyPicture), help (barDialogOpen: the page's keys rest while a dialog of the bar is open).
 
 var altAlone = false;
@@ -53,7 +53,6 @@ document.addEventListener("keyup", function (event) {
   if (menuOpen()) {
     closeMenus();
   } else {
-    barFocus = 0;
-    setBarActive(0);
+    selectBar(0);
   }
 }, true);

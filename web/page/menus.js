@@ -1,8 +1,12 @@
 // The menus: the menu bar built from the menu tree, its popups, the mouse on them and the keys
 // while a menu or the bar is selected; an item runs its command in the module.
+// For assistive technology they are a menu bar of the ARIA pattern: the bar and the popups are
+// "menubar" and "menu", the items "menuitem", those with a submenu "aria-haspopup" with
+// "aria-expanded"; the keyboard focus moves to the highlighted item (the look stays: the
+// highlight is the focus's mark), and goes back where it was when the menus close.
 // Owns: captionNodes, accessKey, matchesKey, barItems, the open popups (open, openTopIndex,
-// barFocus), menuOpen, setBarActive, closeMenus, closeLevelsAbove, openTop, openPopup,
-// highlight, openSubmenu, activate, runCommand, menuKey.
+// barFocus, focusBefore), menuOpen, inMenus, focusItem, setBarActive, selectBar, closeLevel,
+// closeAll, closeMenus, closeLevelsAbove, openTop, openPopup, highlight, openSubmenu, activate, runCommand, menuKey.
 // Uses: form (MENU, wasm, menuBar, popupLayer, grab), failures (guarded).
 
 function captionNodes(caption) {
@@ -38,7 +42,9 @@ var barItems = MENU.map(function (menu, index) {
   element.className = "menubar-item";
   element.id = menu.id;
   element.setAttribute("role", "menuitem");
-  element.setAttribute("aria-haspopup", "true");
+  element.setAttribute("aria-haspopup", "menu");
+  element.setAttribute("aria-expanded", "false");
+  element.tabIndex = -1;
   element.appendChild(captionNodes(menu.caption));
   element.addEventListener("pointerdown", function (event) {
     event.preventDefault();
@@ -52,19 +58,44 @@ var barItems = MENU.map(function (menu, index) {
   return element;
 });
 
-// The open popups, outermost first: { items, element, active, rows }.
+// The open popups, outermost first: { items, element, active, rows, owner } (owner: the item
+// that opened it).
 var open = [];
 var openTopIndex = -1;
 var barFocus = -1; // the menu bar item selected by the keyboard (Alt) with no popup open
+var focusBefore = null; // where the focus was before it moved into the menus
 
 function menuOpen() { return open.length > 0 || barFocus >= 0; }
+
+function inMenus(element) {
+  return !!element && (menuBar.contains(element) || popupLayer.contains(element));
+}
+
+// The focus to a menu item, remembering where it came from (once, until the menus close).
+function focusItem(element) {
+  if (focusBefore === null && !inMenus(document.activeElement)) focusBefore = document.activeElement;
+  element.focus({ preventScroll: true });
+}
 
 function setBarActive(index) {
   barItems.forEach(function (element, i) { element.classList.toggle("active", i === index); });
 }
 
-function closeMenus() {
-  open.forEach(function (level) { level.element.remove(); });
+// The menu bar selected by the keyboard with no menu open (Alt alone, then the arrows).
+function selectBar(index) {
+  barFocus = index;
+  setBarActive(index);
+  focusItem(barItems[index]);
+}
+
+function closeLevel(level) {
+  level.element.remove();
+  level.owner.setAttribute("aria-expanded", "false");
+}
+
+// Every popup closed and the bar unselected; the focus is left alone (another menu is opening).
+function closeAll() {
+  open.forEach(closeLevel);
   open = [];
   openTopIndex = -1;
   barFocus = -1;
@@ -72,30 +103,57 @@ function closeMenus() {
   grab.hidden = true;
 }
 
+// The menus closed, and the focus back where it was before it moved into them.
+function closeMenus() {
+  // A focused item whose popup was replaced leaves the focus on the body.
+  var active = document.activeElement;
+  var focusWasInMenus = inMenus(active) || (focusBefore !== null && (!active || active === document.body));
+  closeAll();
+  var back = focusBefore;
+  focusBefore = null;
+  if (!focusWasInMenus) return;
+  if (back && document.contains(back) && typeof back.focus === "function") back.focus({ preventScroll: true });
+  else if (inMenus(document.activeElement)) document.activeElement.blur();
+}
+
 function closeLevelsAbove(depth) {
-  while (open.length > depth) open.pop().element.remove();
+  var focusWasAbove = open.slice(depth).some(function (level) {
+    return level.element.contains(document.activeElement);
+  });
+  while (open.length > depth) closeLevel(open.pop());
+  // The focus goes back to the item whose submenu closed.
+  var level = open[depth - 1];
+  if (focusWasAbove && level && level.active >= 0) focusItem(level.rows[level.active]);
 }
 
 function openTop(index, byKeyboard) {
-  closeMenus();
+  closeAll();
   openTopIndex = index;
   setBarActive(index);
   grab.hidden = false;
   var bar = barItems[index];
-  openPopup(MENU[index].items, bar.offsetLeft, 20, byKeyboard);
+  openPopup(MENU[index].items, bar, bar.offsetLeft, 20, byKeyboard);
 }
 
-function openPopup(items, left, top, byKeyboard) {
+function openPopup(items, owner, left, top, byKeyboard) {
   var depth = open.length;
   var element = document.createElement("div");
   element.className = "popup";
+  element.id = owner.id + "-menu";
   element.setAttribute("role", "menu");
-  var level = { items: items, element: element, active: -1, rows: [] };
+  element.setAttribute("aria-labelledby", owner.id);
+  owner.setAttribute("aria-expanded", "true");
+  var level = { items: items, element: element, active: -1, rows: [], owner: owner };
   items.forEach(function (item, index) {
     var row = document.createElement("div");
     row.className = "popup-item" + (item.items ? " submenu" : "");
     row.id = item.id;
     row.setAttribute("role", "menuitem");
+    row.tabIndex = -1;
+    if (item.items) {
+      row.setAttribute("aria-haspopup", "menu");
+      row.setAttribute("aria-expanded", "false");
+    }
     row.appendChild(captionNodes(item.caption));
     row.addEventListener("pointerenter", function () {
       if (open[depth] !== level) return;
@@ -121,6 +179,7 @@ function highlight(depth, index) {
   var level = open[depth];
   level.active = index;
   level.rows.forEach(function (row, i) { row.classList.toggle("active", i === index); });
+  if (index >= 0) focusItem(level.rows[index]);
 }
 
 function openSubmenu(depth, index, byKeyboard) {
@@ -129,7 +188,7 @@ function openSubmenu(depth, index, byKeyboard) {
   var row = level.rows[index];
   var left = level.element.offsetLeft + level.element.offsetWidth - 4;
   var top = level.element.offsetTop + row.offsetTop;
-  openPopup(level.items[index].items, left, top, byKeyboard);
+  openPopup(level.items[index].items, row, left, top, byKeyboard);
 }
 
 function activate(depth, index, byKeyboard) {
@@ -170,8 +229,7 @@ grab.addEventListener("pointerdown", function (event) {
 function menuKey(event) {
   if (barFocus >= 0 && open.length === 0) {
     if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
-      barFocus = (barFocus + (event.key === "ArrowLeft" ? MENU.length - 1 : 1)) % MENU.length;
-      setBarActive(barFocus);
+      selectBar((barFocus + (event.key === "ArrowLeft" ? MENU.length - 1 : 1)) % MENU.length);
     } else if (event.key === "Enter" || event.key === " " || event.key === "ArrowDown" ||
                event.key === "ArrowUp") {
       openTop(barFocus, true);

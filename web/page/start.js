@@ -4,8 +4,8 @@
 // Owns: unsupported, embeddedWasm, NOT_FETCHED, sameBuild, restartOnce, siteWasm,
 // WARM_UP_ROUNDS, MENU_COMMAND_COUNT, window.kansu.
 // Uses: form (wasm, formElement, radios, context, hasPicture), failures (guarded, thrownText),
-// drawing (pageCalls, showPicture), layout (fit, showReduced), link (openAddress, readLink),
-// choices (showFormsChoice).
+// drawing (pageCalls, showPicture), describing (describePicture), layout (fit, showReduced),
+// link (openAddress, readLink), choices (showFormsChoice).
 
 function unsupported(detail) {
   var notice = document.getElementById("unsupported");
@@ -106,6 +106,7 @@ wasmBinary.then(function (bytes) {
   guarded(function () { started = wasm._kansu_start(); });
   if (!started) return;
   showFormsChoice();
+  describePicture(); // no picture yet: the drawing area says so
   // As the window opens: the focus on the first choice button; then the picture of the
   // address the page was opened with, if any.
   radios[0].focus({ preventScroll: true });
