@@ -119,15 +119,16 @@ def pinned_index(index, files):
     """index.html with each script and style pinned to its build by its digest (the browser
     refuses another), and the WebAssembly's digest for the page to check what it fetches."""
 
-    def integrity(match):
+    def integrity_of(match):
         name = match.group(2)
         if name not in files:
             fail(f"index.html refers to {name}, which is not a file of the site")
         digest = base64.b64encode(hashlib.sha256(files[name]).digest()).decode("ascii")
-        return f'{match.group(1)}"{name}" integrity="sha256-{digest}"'
+        address = match.group(0)[len(match.group(1)):]
+        return f'{match.group(1)}{address} integrity="sha256-{digest}"'
 
-    index = re.sub(r'(<script src=)"([^"]+)"', integrity, index)
-    index = re.sub(r'(<link rel="stylesheet" href=)"([^"]+)"', integrity, index)
+    index = re.sub(r'(<script src=)"([^"?]+)(?:\?b=[0-9a-f]+)?"', integrity_of, index)
+    index = re.sub(r'(<link rel="stylesheet" href=)"([^"?]+)(?:\?b=[0-9a-f]+)?"', integrity_of, index)
     wasm = hashlib.sha256(files["kansu.wasm"]).hexdigest()
     return replace_once(index, r"</head>", f'<meta name="kansu-wasm-sha256" content="{wasm}">\n</head>',
                         "the end of the head")
@@ -190,13 +191,23 @@ def main(argv):
     files["apple-touch-icon.png"] = render_png(
         rsvg, nested_icon(icon_path, 180, 0.8, "#000080"), 180)
 
+    # The build's name: a digest of every file and of index.html as it is before the name goes
+    # into it, so any change of any file is a new build. index.html asks for its scripts, its
+    # style and its WebAssembly with the name ("page.js?b=NAME"), and the service worker serves
+    # each request from that build's cache: a page keeps getting its own build's files even when
+    # a newer build takes over while it loads.
+    digests = {name: hashlib.sha256(data).hexdigest() for name, data in files.items()}
+    digests["index.html"] = hashlib.sha256(index.encode("utf-8")).hexdigest()
+    build = hashlib.sha256(json.dumps(digests, sort_keys=True).encode("utf-8")).hexdigest()[:16]
+    index = re.sub(r'(<script src="|<link rel="stylesheet" href=")([^"?]+)"',
+                   lambda m: f'{m.group(1)}{m.group(2)}?b={build}"', index)
+    index = replace_once(index, r"</head>", f'<meta name="kansu-build" content="{build}">\n</head>',
+                         "the end of the head")
     files["index.html"] = pinned_index(index, files).encode("utf-8")
 
-    # The service worker's list: every file but itself, with its digest; the build's name is a
-    # digest of that list, so any change of any file is a new build.
+    # The service worker's list: every file but itself, with its digest.
     listed = [{"name": name, "sha256": hashlib.sha256(data).hexdigest()}
               for name, data in sorted(files.items())]
-    build = hashlib.sha256(json.dumps(listed, sort_keys=True).encode("utf-8")).hexdigest()[:16]
     with open(os.path.join(site_dir, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
     worker = replace_once(worker, r'"@KANSU_SITE_BUILD@"', json.dumps(build), "the build marker")

@@ -20,8 +20,8 @@ if (typeof WebAssembly !== "object" || typeof createKansuModule !== "function" |
 
 // The WebAssembly lies in the one-file page as base64 (web/assemble.py): handed over as bytes,
 // it is never fetched. The site's page (web/assemble_site.py) has it beside it as kansu.wasm,
-// fetched once its service worker has settled (web/site/site.js) and handed over the same way,
-// whatever type the server gives it.
+// fetched with the page's build's name (web/site/sw.js) and handed over the same way, whatever
+// type the server gives it.
 function embeddedWasm() {
   var text = document.getElementById("kansu-wasm").textContent.replace(/\s+/g, "");
   var binary = atob(text);
@@ -62,9 +62,9 @@ function restartOnce() {
 }
 
 function siteWasm() {
-  return Promise.resolve(window.kansuSiteReady).then(function () {
-    return fetch("kansu.wasm");
-  }).then(function (response) {
+  var build = document.querySelector('meta[name="kansu-build"]');
+  var address = "kansu.wasm" + (build ? "?b=" + encodeURIComponent(build.content) : "");
+  return fetch(address).then(function (response) {
     if (!response.ok) throw new Error("HTTP " + response.status);
     return response.arrayBuffer();
   }).then(function (buffer) {

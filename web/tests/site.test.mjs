@@ -198,8 +198,8 @@ const sha256 = (file, encoding) => crypto.createHash("sha256").update(fs.readFil
 function pinIndex(dir) {
   const indexPath = path.join(dir, "index.html");
   const index = fs.readFileSync(indexPath, "utf8")
-    .replace(/="([^"]+)" integrity="sha256-[^"]+"/g,
-      (match, name) => `="${name}" integrity="sha256-${sha256(path.join(dir, name), "base64")}"`)
+    .replace(/="([^"?]+)(\?b=[0-9a-f]+)?" integrity="sha256-[^"]+"/g, (match, name, query) =>
+      `="${name}${query || ""}" integrity="sha256-${sha256(path.join(dir, name), "base64")}"`)
     .replace(/<meta name="kansu-wasm-sha256" content="[0-9a-f]+">/,
       `<meta name="kansu-wasm-sha256" content="${sha256(path.join(dir, "kansu.wasm"), "hex")}">`);
   fs.writeFileSync(indexPath, index);
@@ -229,18 +229,24 @@ function markBuild(dir, mark, { keep = [] } = {}) {
   add("kansu.css", `\n:root { --kansu-test-build: ${mark}; }\n`);
   // A WebAssembly of a length that names the build.
   if (!keep.includes("kansu.wasm")) appendCustomSection(path.join(dir, "kansu.wasm"), mark === "A" ? 10 : 20);
-  if (!keep.includes("index.html")) pinIndex(dir);
+  const build = `${mark}${crypto.randomBytes(6).toString("hex")}`.toLowerCase().replace(/[^0-9a-f]/g, "f");
+  if (!keep.includes("index.html")) {
+    const indexPath = path.join(dir, "index.html");
+    fs.writeFileSync(indexPath, fs.readFileSync(indexPath, "utf8")
+      .replace(/\?b=[0-9a-f]+"/g, `?b=${build}"`)
+      .replace(/<meta name="kansu-build" content="[0-9a-f]+">/, `<meta name="kansu-build" content="${build}">`));
+    pinIndex(dir);
+  }
   const workerPath = path.join(dir, "sw.js");
   const worker = fs.readFileSync(workerPath, "utf8");
   const listed = JSON.parse(/var FILES = (\[[\s\S]*?\n\]);/.exec(worker)[1]).map((file) => ({
     name: file.name,
     sha256: sha256(path.join(dir, file.name), "hex"),
   }));
-  const build = crypto.createHash("sha256").update(JSON.stringify(listed)).digest("hex").slice(0, 16);
   fs.writeFileSync(workerPath, worker
     .replace(/var BUILD = "[0-9a-f]+";/, `var BUILD = "${build}";`)
     .replace(/var FILES = \[[\s\S]*?\n\];/, `var FILES = ${JSON.stringify(listed, null, 1)};`));
-  return fs.statSync(path.join(dir, "kansu.wasm")).size;
+  return { size: fs.statSync(path.join(dir, "kansu.wasm")).size, build };
 }
 
 async function buildOf(page) {
@@ -268,7 +274,7 @@ describe("a new build", () => {
   test("is taken whole after a reload, never mixed with the old one", async () => {
     const dir = path.join(scratch, "update");
     fs.cpSync(SITE(), dir, { recursive: true });
-    const sizeA = markBuild(dir, "A");
+    const { size: sizeA } = markBuild(dir, "A");
     const own = new SiteServer(dir);
     await own.start();
     try {
@@ -276,28 +282,41 @@ describe("a new build", () => {
       await waitForWorker(page);
       assertWhole(await buildOf(page), "A", sizeA);
 
-      // The server gets build B; the page in use goes on with A, and the next starts fetch B.
+      // The server gets build B. The next start is still A's (its worker serves it), and fetches
+      // B, which takes over at once; the page goes on with A's files, and the start after it is
+      // B's. Every start is of one build.
       fs.rmSync(dir, { recursive: true });
       fs.cpSync(SITE(), dir, { recursive: true });
-      const sizeB = markBuild(dir, "B");
+      const { size: sizeB, build: buildB } = markBuild(dir, "B");
       await reloadAndWait(page);
       assertWhole(await buildOf(page), "A", sizeA);
-      await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
-        { timeout: 45000 });
-      // The next start finds B waiting, lets it take over and starts again on B's files. On a
-      // loaded machine the take-over may outlast the start's patience, which then starts on A,
-      // whole: B is then taken at a later start. Every start is of one build.
-      let build = null;
-      for (let start = 0; start < 3; ++start) {
-        await reloadAndWait(page);
-        build = await buildOf(page);
-        if (build.page === "B") break;
-        assertWhole(build, "A", sizeA);
-      }
-      assertWhole(build, "B", sizeB);
+      await page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return !registration.installing && !registration.waiting && (await caches.keys()).length === 2;
+      }, { timeout: 45000 });
+      // The page that was running goes on with A's files, served from A's cache.
+      assert.equal(await page.evaluate(async () =>
+        (await fetch("page.js?b=" + document.querySelector('meta[name="kansu-build"]').content)).text()
+          .then((text) => text.endsWith('window.kansuTestPage = "A";\n'))), true);
       await reloadAndWait(page);
       assertWhole(await buildOf(page), "B", sizeB);
-      assert.deepEqual(await page.evaluate(async () => (await caches.keys()).length), 1, "one build kept");
+      await reloadAndWait(page);
+      assertWhole(await buildOf(page), "B", sizeB);
+      // A build C leaves B's cache and its own; A's goes.
+      fs.rmSync(dir, { recursive: true });
+      fs.cpSync(SITE(), dir, { recursive: true });
+      const { size: sizeC, build: buildC } = markBuild(dir, "C");
+      await reloadAndWait(page);
+      assertWhole(await buildOf(page), "B", sizeB);
+      await page.waitForFunction(async (c) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return !registration.installing && !registration.waiting &&
+          (await caches.keys()).some((name) => name.endsWith(" " + c));
+      }, { timeout: 45000 }, buildC);
+      await reloadAndWait(page);
+      assertWhole(await buildOf(page), "C", sizeC);
+      assert.deepEqual(await page.evaluate(async () => (await caches.keys()).map((name) => name.split(" ").pop())),
+        [buildB, buildC], "B's and C's caches kept, A's gone");
       assert.deepEqual(record.errors, []);
       await context.close();
     } finally {
@@ -330,7 +349,7 @@ describe("a new build", () => {
   test("half copied to the server is never installed: the old build stays whole", async () => {
     const dir = path.join(scratch, "half");
     fs.cpSync(SITE(), dir, { recursive: true });
-    const sizeA = markBuild(dir, "A");
+    const { size: sizeA } = markBuild(dir, "A");
     const own = new SiteServer(dir);
     await own.start();
     try {
