@@ -150,7 +150,7 @@ function openPopup(items, owner, left, top, byKeyboard) {
     row.id = item.id;
     row.setAttribute("role", "menuitem");
     row.tabIndex = -1;
-    if (item.items) {
+    if (item.items && item.items.length) {
       row.setAttribute("aria-haspopup", "menu");
       row.setAttribute("aria-expanded", "false");
     }
