@@ -70,6 +70,13 @@ class SoftExtended {
 
   // Rounds (m + a part below its last bit, if sticky) * 2^exp2 to 64 bits.
   static SoftExtended Round(bool negative, std::int64_t exp2, unsigned __int128 m, bool sticky);
+  // Rounds high + low / 2^64 (+ a part below low's last bit, if sticky) times 2^(exponent - 63)
+  // to 64 bits; high has bit 63 set. The same rounding in 64-bit words.
+  static SoftExtended RoundWide(bool negative, std::int64_t exponent, std::uint64_t high, std::uint64_t low,
+                                bool sticky);
+  // The finite value significand * 2^(exponent - 63) (bit 63 set), or an infinity or zero far
+  // outside the range the type keeps.
+  static SoftExtended Finish(bool negative, std::int64_t exponent, std::uint64_t significand);
   static SoftExtended Zero(bool negative);
   // |a| + |b| or |a| - |b| with the given result sign, for finite non-zero operands.
   static SoftExtended AddMagnitudes(const SoftExtended& a, const SoftExtended& b, bool subtract);
