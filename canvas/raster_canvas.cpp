@@ -58,7 +58,10 @@ RasterCanvas::RasterCanvas(int width, int height)
       stride_(width_),
       pen_(Pack(colors::Black)),
       brush_(Pack(colors::White)) {
-  pixels_.assign(PixelCount(width_, height_), Pack(colors::White));
+  baseColor_ = Pack(colors::White);
+  pixels_.assign(PixelCount(width_, height_), baseColor_);
+  painted_.resize(static_cast<std::size_t>(height_));
+  changed_.resize(static_cast<std::size_t>(height_));
 }
 
 RasterCanvas::~RasterCanvas() = default;
@@ -76,6 +79,39 @@ void RasterCanvas::ResolveFill() const {
 }
 
 const std::uint32_t* RasterCanvas::Pixels() const { return Bits(); }
+
+void RasterCanvas::MarkWholeFill(std::uint32_t color) {
+  if (color != baseColor_) {
+    allChanged_ = true;
+    baseColor_ = color;
+  }
+  for (std::size_t y = 0; y < painted_.size(); ++y) {
+    RowSpan& p = painted_[y];
+    if (p.Empty()) continue;
+    if (!allChanged_) {
+      RowSpan& c = changed_[y];
+      c.left = std::min(c.left, p.left);
+      c.right = std::max(c.right, p.right);
+    }
+    p = RowSpan{};
+  }
+}
+
+const std::vector<RasterCanvas::RowSpan>& RasterCanvas::TakeChanges() {
+  taken_.resize(painted_.size());
+  for (std::size_t y = 0; y < painted_.size(); ++y) {
+    if (allChanged_) {
+      taken_[y] = RowSpan{0, width_ - 1};
+    } else {
+      const RowSpan& p = painted_[y];
+      RowSpan& c = changed_[y];
+      taken_[y] = RowSpan{std::min(c.left, p.left), std::max(c.right, p.right)};
+    }
+    changed_[y] = RowSpan{};
+  }
+  allChanged_ = false;
+  return taken_;
+}
 
 void RasterCanvas::SetPenColor(Color c) { pen_ = Pack(c); }
 
@@ -121,6 +157,11 @@ inline void RasterCanvas::FillSpan(std::uint32_t* bits, int y, int x0, int x1, s
   FillPixels(bits + y * stride_ + x0, static_cast<std::size_t>(x1 - x0 + 1), color);
 }
 
+inline void RasterCanvas::PaintSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) {
+  FillSpan(bits, y, x0, x1, color);
+  Mark(y, x0, x1);
+}
+
 inline void RasterCanvas::FillRows(std::uint32_t* bits, int top, int bottom, std::uint32_t color) const {
   if (top >= bottom) return;
   if (stride_ == width_) {  // contiguous rows: one run
@@ -140,10 +181,12 @@ void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, s
   if (l == 0 && t == 0 && r == width_ && b == height_) {  // the whole surface: defer
     fillPending_ = true;
     fillColor_ = color;
+    MarkWholeFill(color);
     return;
   }
   const int left = static_cast<int>(l), top = static_cast<int>(t), right = static_cast<int>(r) - 1,
             bottom = static_cast<int>(b);
+  for (int y = top; y < bottom; ++y) Mark(y, left, right);
   if (fillPending_) {
     // Write the deferred fill and this rectangle together, each pixel once.
     fillPending_ = false;
@@ -175,13 +218,22 @@ void RasterCanvas::ThinLine(int x0, int y0, int x1, int y1) {
   const std::ptrdiff_t minorStep = run->xMajor ? run->minorStep * stride_ : run->minorStep;
   std::ptrdiff_t at = run->y * stride_ + run->x;
   std::int64_t err = run->err;
+  // The row and column alongside, for the change record.
+  int x = run->x, y = run->y;
+  const int xMajorStep = run->xMajor ? run->majorStep : 0, yMajorStep = run->xMajor ? 0 : run->majorStep;
+  const int xMinorStep = run->xMajor ? 0 : run->minorStep, yMinorStep = run->xMajor ? run->minorStep : 0;
   for (std::int64_t n = run->count; n > 0; --n) {
     bits[at] = pen_;
+    Mark(y, x, x);
     at += majorStep;
+    x += xMajorStep;
+    y += yMajorStep;
     err += run->errStep;
     if (err >= run->errWrap) {
       err -= run->errWrap;
       at += minorStep;
+      x += xMinorStep;
+      y += yMinorStep;
     }
   }
 }
@@ -265,7 +317,7 @@ void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
   for (int row = rowFirst; row <= rowLast; ++row) {
     const int l = std::max(left[row], 0);
     const int r = std::min(right[row], width_ - 1);
-    if (l <= r && row >= 0 && row < height_) FillSpan(bits, row, l, r, pen_);
+    if (l <= r && row >= 0 && row < height_) PaintSpan(bits, row, l, r, pen_);
     left[row] = INT_MAX;  // leave the table empty for the next line
     right[row] = INT_MIN;
   }
@@ -309,7 +361,7 @@ void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   auto fill = [&](std::int64_t y, std::int64_t a, std::int64_t c, std::uint32_t color) {
     a = std::max<std::int64_t>(a + dx, 0);
     c = std::min<std::int64_t>(c + dx, width_ - 1);
-    if (a <= c) FillSpan(bits, static_cast<int>(y), static_cast<int>(a), static_cast<int>(c), color);
+    if (a <= c) PaintSpan(bits, static_cast<int>(y), static_cast<int>(a), static_cast<int>(c), color);
   };
   for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
     const raster::OutlinedRow& row = (*rows)[static_cast<std::size_t>(firstIndex + (y - rowFirst))];
@@ -327,6 +379,7 @@ void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 void RasterCanvas::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   Bits()[y * stride_ + x] = Pack(c);
+  Mark(y, x, x);
 }
 
 void RasterCanvas::CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) {
@@ -338,6 +391,7 @@ void RasterCanvas::CopyRect(const Rect& to, const PixelBuffer& source, const Rec
     const Color* src = source.Row(area->sourceTop + j) + area->sourceLeft;
     std::uint32_t* dst = bits + (area->top + j) * stride_ + area->left;
     for (std::size_t i = 0; i < count; ++i) dst[i] = Pack(src[i]);
+    Mark(area->top + j, area->left, area->left + area->width - 1);
   }
 }
 
@@ -356,7 +410,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
     if (row < 0 || row >= height_) continue;
     const std::int64_t a = std::max<std::int64_t>(static_cast<std::int64_t>(x) + ink.first, 0);
     const std::int64_t b = std::min<std::int64_t>(static_cast<std::int64_t>(x) + ink.last, width_ - 1);
-    if (a <= b) FillSpan(bits, static_cast<int>(row), static_cast<int>(a), static_cast<int>(b), kBlack);
+    if (a <= b) PaintSpan(bits, static_cast<int>(row), static_cast<int>(a), static_cast<int>(b), kBlack);
   }
 }
 

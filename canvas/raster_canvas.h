@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,13 @@ namespace kansu {
 // A whole-surface fill is written lazily, together with the next drawing call (so the range
 // band over the background writes each pixel once); PixelAt and Pixels() always show everything
 // drawn so far.
+//
+// The surface also records which pixels may have changed since a front end last showed them
+// (TakeChanges), so that it copies only those to the screen. Every drawing call records the
+// columns it writes in each row; a whole-surface fill in the colour of the one before it
+// records only what was drawn over that one since (everything else already has its colour), so
+// a redraw that paints the same background and a picture that moved a little records little
+// more than the old and the new places of what moved.
 class RasterCanvas final : public Canvas {
  public:
   static constexpr int kDefaultWidth = 730;
@@ -81,6 +89,18 @@ class RasterCanvas final : public Canvas {
   const std::uint32_t* Pixels() const;
   std::ptrdiff_t Stride() const { return stride_; }
 
+  // The columns [left, right] of one row; empty when left > right.
+  struct RowSpan {
+    int left = INT_MAX;
+    int right = INT_MIN;
+    bool Empty() const { return left > right; }
+  };
+  // The pixels that may differ from the picture at the previous TakeChanges (the whole surface
+  // at the first call): one span per row, Height() rows, starting a new record. A span may
+  // include pixels that kept their colour; no changed pixel lies outside the spans. The view
+  // stays valid until the next call of TakeChanges.
+  const std::vector<RowSpan>& TakeChanges();
+
  private:
   // The buffer, with any deferred fill written.
   std::uint32_t* Bits() const;
@@ -88,6 +108,16 @@ class RasterCanvas final : public Canvas {
   void ResolveFill() const;
   // Fills columns [x0, x1] of row y with a colour; callers must clip.
   void FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) const;
+  // The same, for drawing: the span is recorded as changed.
+  void PaintSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color);
+  // Records columns [x0, x1] of row y (on the surface) as drawn over the background.
+  void Mark(int y, int x0, int x1) {
+    RowSpan& s = painted_[static_cast<std::size_t>(y)];
+    if (x0 < s.left) s.left = x0;
+    if (x1 > s.right) s.right = x1;
+  }
+  // A whole-surface fill of this colour: what was drawn since the last one has changed.
+  void MarkWholeFill(std::uint32_t color);
   void FillRows(std::uint32_t* bits, int top, int bottom, std::uint32_t color) const;  // rows [top, bottom)
   // Fills the rectangle [l, r) x [t, b), clipped here.
   void FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::uint32_t color);
@@ -100,6 +130,15 @@ class RasterCanvas final : public Canvas {
   // of it that follows (the range band over the background) writes each pixel once.
   mutable std::vector<std::uint32_t> pixels_;
   mutable bool fillPending_ = false;
+  // The change record. painted_: per row, what may differ from baseColor_, the colour of the
+  // last whole-surface fill (the new surface's white before any). changed_: what a whole-surface
+  // fill has reset since the last TakeChanges (allChanged_: everything). taken_: what
+  // TakeChanges last returned.
+  std::uint32_t baseColor_ = 0;
+  bool allChanged_ = true;
+  std::vector<RowSpan> painted_;
+  std::vector<RowSpan> changed_;
+  std::vector<RowSpan> taken_;
   std::uint32_t fillColor_ = 0;
   int width_;
   int height_;
