@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <utility>
@@ -115,9 +116,10 @@ void TImage1::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const double ratio = devicePixelRatioF();
   if (ratio == 1.0) {
-    const QRect r = event->rect();
-    // The surface is Format_RGB32 like the backing store, so this is a plain copy.
-    painter.drawImage(r.topLeft(), SurfaceView(), r);
+    // The surface is Format_RGB32 like the backing store, so this is a plain copy of each
+    // rectangle that needs it (after a redraw, the ones it changed).
+    const QImage image = SurfaceView();
+    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
     return;
   }
   // Device pixel i shows surface pixel SurfacePixel(i), nearest neighbour, drawn at the
@@ -158,9 +160,33 @@ void TImage1::DeviceImage(QImage& out, int i0, int j0, int w, int h, double rati
 }
 
 void TImage1::Refresh() {
-  update();
-  // The device pixels just left of and above the control that show its first column and row.
+  // Only what the redraw changed: the surface's record, as bands of rows, each the union of its
+  // rows' spans (a few dozen rectangles, not one per row).
+  constexpr int kBandHeight = 16;
+  QRegion changed;
+  if (surface_) {
+    const std::vector<RasterCanvas::RowSpan>& spans = surface_->TakeChanges();
+    std::vector<QRect> bands;
+    for (int top = 0; top < static_cast<int>(spans.size()); top += kBandHeight) {
+      const int bottom = std::min(top + kBandHeight, static_cast<int>(spans.size()));
+      RasterCanvas::RowSpan band;
+      for (int y = top; y < bottom; ++y) {
+        band.left = std::min(band.left, spans[static_cast<std::size_t>(y)].left);
+        band.right = std::max(band.right, spans[static_cast<std::size_t>(y)].right);
+      }
+      if (!band.Empty()) bands.emplace_back(band.left, top, band.right - band.left + 1, bottom - top);
+    }
+    changed.setRects(bands.data(), static_cast<int>(bands.size()));
+  }
   const double ratio = devicePixelRatioF();
+  if (ratio != 1.0) {
+    // A device pixel may show the surface pixel beside the one its logical pixel covers.
+    QRegion grown;
+    for (const QRect& r : changed) grown += r.adjusted(-1, -1, 1, 1);
+    changed = grown;
+  }
+  update(changed);
+  // The device pixels just left of and above the control that show its first column and row.
   if (parentWidget() && LeadingDevicePixels(ratio) > 0) {
     parentWidget()->update(geometry().adjusted(-1, -1, 0, 0));
   }

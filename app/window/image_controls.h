@@ -63,7 +63,8 @@ class TImage1 final : public QWidget {
   // ratio 2: a pointer there is given to the control); its parent shows them.
   static int LeadingDevicePixels(double ratio);
 
-  // Schedules a repaint of the picture (and of its leading device pixels on the parent).
+  // Schedules a repaint of what changed in the picture since the last call (the surface's
+  // change record; and of its leading device pixels on the parent).
   void Refresh();
 
   // The next enter event at global position `global` (a pointer that rested there while a menu
