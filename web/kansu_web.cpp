@@ -219,12 +219,21 @@ EMSCRIPTEN_KEEPALIVE void kansu_warm_up(int command) {
   });
 }
 
-// The drawing area's picture as 730 x 600 RGBA bytes; null before the first redraw.
+// The drawing area's picture as 730 x 600 RGBA bytes, brought up to date; null before the first
+// redraw.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kansu_picture_rgba() {
   if (!page) return nullptr;
   const std::uint8_t* rgba = nullptr;
   RunGuarded([&] { rgba = page->host.PictureRgba(); });
   return rgba;
+}
+
+// The rectangles that changed with the last kansu_picture_rgba, as a count and then x, y, width
+// and height of each (32-bit ints); the count is 0 when nothing changed or there is no picture.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* kansu_picture_changes() {
+  static const std::int32_t kNone = 0;
+  if (!page) return &kNone;
+  return page->host.PictureChanges();
 }
 
 // The name stem of the picture of the current view ("sin", "quadratic1-down", ...), UTF-8.

@@ -1,6 +1,7 @@
 #include "web/page_host.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "web/page_calls.h"
@@ -33,33 +34,94 @@ void PageHost::Image1Redrawn(int X, int Y) {
 void PageHost::ViewOpened() { kansu_page_view_opened(); }
 
 const std::uint8_t* PageHost::PictureRgba() {
+  changes_.assign(1, 0);
   if (!surface_) return nullptr;
-  const int width = surface_->Width();
-  const int height = surface_->Height();
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  rgba_.resize(count);
-  // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap the
-  // red and blue bytes, two pixels at a time (the copy costs about as much as a light redraw).
-  const std::uint32_t* pixels = surface_->Pixels();
-  std::uint32_t* target = rgba_.data();
-  constexpr std::uint64_t kKeep = 0xFF00FF00FF00FF00u;
-  constexpr std::uint64_t kLow = 0x000000FF000000FFu;
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* source = pixels + y * surface_->Stride();
-    int x = 0;
-    for (; x + 2 <= width; x += 2) {
-      std::uint64_t p;
-      std::memcpy(&p, source + x, sizeof p);
-      p = (p & kKeep) | ((p >> 16) & kLow) | ((p & kLow) << 16);
-      std::memcpy(target, &p, sizeof p);
-      target += 2;
-    }
-    for (; x < width; ++x) {
-      const std::uint32_t p = source[x];
-      *target++ = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
+  const std::size_t count = static_cast<std::size_t>(surface_->Width()) * static_cast<std::size_t>(surface_->Height());
+  // The first picture: the surface's first record is the whole surface, so all of it is written.
+  if (rgba_.size() != count) rgba_.assign(count, 0);
+  const int changedTiles = UpdateTiles(surface_->TakeChanges());
+  const int tilesX = (surface_->Width() + kTileWidth - 1) / kTileWidth;
+  const int tilesY = (surface_->Height() + kTileHeight - 1) / kTileHeight;
+  if (changedTiles * 2 > tilesX * tilesY) {
+    // Most of the picture: one copy of the whole is cheaper than many of its parts.
+    changes_ = {1, 0, 0, surface_->Width(), surface_->Height()};
+  } else if (changedTiles > 0) {
+    CollectRectangles();
   }
   return reinterpret_cast<const std::uint8_t*>(rgba_.data());
+}
+
+int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
+  const int width = surface_->Width();
+  const int tilesX = (width + kTileWidth - 1) / kTileWidth;
+  const int tilesY = (surface_->Height() + kTileHeight - 1) / kTileHeight;
+  tiles_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
+  int changed = 0;
+  const std::uint32_t* pixels = surface_->Pixels();
+  for (int y = 0; y < static_cast<int>(spans.size()); ++y) {
+    const RasterCanvas::RowSpan span = spans[static_cast<std::size_t>(y)];
+    if (span.Empty()) continue;
+    const std::uint32_t* source = pixels + y * surface_->Stride();
+    std::uint32_t* target = rgba_.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::uint8_t* tileRow = tiles_.data() + static_cast<std::ptrdiff_t>(y / kTileHeight) * tilesX;
+    for (int tile = span.left / kTileWidth; tile <= span.right / kTileWidth; ++tile) {
+      const int first = std::max(span.left, tile * kTileWidth);
+      const int last = std::min(span.right, tile * kTileWidth + kTileWidth - 1);
+      // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap
+      // the red and blue bytes, and note whether anything differs from the picture shown.
+      std::uint32_t difference = 0;
+      for (int x = first; x <= last; ++x) {
+        const std::uint32_t p = source[x];
+        const std::uint32_t rgba = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        difference |= rgba ^ target[x];
+        target[x] = rgba;
+      }
+      if (difference != 0 && tileRow[tile] == 0) {
+        tileRow[tile] = 1;
+        ++changed;
+      }
+    }
+  }
+  return changed;
+}
+
+void PageHost::CollectRectangles() {
+  const int width = surface_->Width();
+  const int height = surface_->Height();
+  const int tilesX = (width + kTileWidth - 1) / kTileWidth;
+  const int tilesY = (height + kTileHeight - 1) / kTileHeight;
+  // The runs of the band above, as indices of their rectangles in changes_ (x, y, w, h from
+  // 1 + 4 i), by their first tile; -1 where no run starts.
+  std::vector<int> above(static_cast<std::size_t>(tilesX), -1);
+  std::vector<int> current(static_cast<std::size_t>(tilesX), -1);
+  int count = 0;
+  for (int band = 0; band < tilesY; ++band) {
+    std::fill(current.begin(), current.end(), -1);
+    const std::uint8_t* row = tiles_.data() + static_cast<std::ptrdiff_t>(band) * tilesX;
+    for (int first = 0; first < tilesX;) {
+      if (row[first] == 0) {
+        ++first;
+        continue;
+      }
+      int last = first;
+      while (last + 1 < tilesX && row[last + 1] != 0) ++last;
+      const int x = first * kTileWidth;
+      const int w = std::min((last + 1) * kTileWidth, width) - x;
+      const int y = band * kTileHeight;
+      const int h = std::min(kTileHeight, height - y);
+      const int joined = above[static_cast<std::size_t>(first)];
+      if (joined >= 0 && changes_[static_cast<std::size_t>(1 + 4 * joined + 2)] == w) {
+        changes_[static_cast<std::size_t>(1 + 4 * joined + 3)] += h;
+        current[static_cast<std::size_t>(first)] = joined;
+      } else {
+        changes_.insert(changes_.end(), {x, y, w, h});
+        current[static_cast<std::size_t>(first)] = count++;
+      }
+      first = last + 1;
+    }
+    std::swap(above, current);
+  }
+  changes_[0] = count;
 }
 
 }  // namespace kansu

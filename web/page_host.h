@@ -18,7 +18,9 @@ namespace kansu {
 //
 // The surface does not exist until the form first draws; the page's canvas stays blank in the
 // window's background colour until then. After a redraw the page asks for the picture as
-// RGBA bytes (the canvas's ImageData order), converted from the surface's 0xFFRRGGBB pixels.
+// RGBA bytes (the canvas's ImageData order), converted from the surface's 0xFFRRGGBB pixels,
+// and for the rectangles that changed, so that it copies only those into its canvas: the copy
+// into the canvas costs more than most redraws.
 //
 // The host also keeps what made the picture on the screen: the view state and the position of
 // the last redraw (a choice or a release after it shows only at the next one). The page's
@@ -46,8 +48,18 @@ class PageHost final : public FormHost {
   void ViewOpened() override;
 
   // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
-  // member; null while there is no surface.
+  // member; null while there is no surface. Brings the picture up to date with the surface and
+  // records what differs from the picture of the previous call (everything at the first).
   const std::uint8_t* PictureRgba();
+  // The rectangles the last PictureRgba changed, as a count followed by x, y, width and height
+  // of each, in surface pixels; they do not overlap, and no changed pixel lies outside them.
+  // Valid until the next call of PictureRgba.
+  const std::int32_t* PictureChanges() const { return changes_.data(); }
+
+  // The grain of the change record: a pixel that changed makes its tile of kTileWidth x
+  // kTileHeight pixels part of a rectangle. Calls into the canvas cost little; pixels cost.
+  static constexpr int kTileWidth = 32;
+  static constexpr int kTileHeight = 16;
 
   // The last redraw; null before the first.
   const Drawn* LastDrawn() const { return drawn_ ? &*drawn_ : nullptr; }
@@ -55,9 +67,17 @@ class PageHost final : public FormHost {
  private:
   const FormLogic* logic_ = nullptr;
   std::optional<Drawn> drawn_;
+  // Converts the changed spans and marks the tiles in which a pixel differs; returns how many.
+  int UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans);
+  // The marked tiles as rectangles: runs of tiles in a band of rows, joined with the run of the
+  // band above when it has the same columns.
+  void CollectRectangles();
+
   std::unique_ptr<RasterCanvas> surface_;
   PixelBuffer image2_;
   std::vector<std::uint32_t> rgba_;
+  std::vector<std::uint8_t> tiles_;  // one per tile, row of tiles after row of tiles
+  std::vector<std::int32_t> changes_{0};
 };
 
 }  // namespace kansu

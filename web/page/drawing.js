@@ -22,7 +22,17 @@ function showPicture() {
     pictureData = new ImageData(bytes, SURFACE_WIDTH, SURFACE_HEIGHT);
     pictureAddress = rgba;
   }
-  context.putImageData(pictureData, 0, 0);
+  // Only the rectangles the module says changed (the whole picture the first time, or when most
+  // of it changed): the copy into the canvas costs more than most redraws.
+  var changes = wasm._kansu_picture_changes() >> 2; // a count, then x, y, width, height of each
+  if (!hasPicture) {
+    context.putImageData(pictureData, 0, 0);
+  } else {
+    for (var i = 0, count = wasm.HEAP32[changes]; i < count; ++i) {
+      var at = changes + 1 + 4 * i;
+      context.putImageData(pictureData, 0, 0, wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]);
+    }
+  }
   hasPicture = true;
   addressFollows();
   if (layout.reduced) showReduced();
