@@ -1,7 +1,11 @@
 // The browser edition's figures (a benchmark, not a test): the page's size, the time from
 // navigation to the interactive page in headless Chromium, the first picture of each command
-// against a later one, and the time of one redraw in the page for the heaviest quadratic and
-// trigonometric cases, with the native kansu-bench beside them from the same run.
+// against a later one, the time of one redraw in the page for the heaviest quadratic and
+// trigonometric cases while the pointer moves (DrawView, the copy into the canvas alone, both),
+// with the native kansu-bench beside them from the same run, and the pictures a second the page
+// shows for a pointer moving 60 and 120 times a second, with the lag from a movement to its
+// picture, unthrottled and with the CPU slowed 4 times (Chromium's CPU throttling, a low-end
+// Chromebook).
 //
 // Usage: node web/tests/figures.mjs   (KANSU_PAGE names the page; KANSU_BENCH, when set, the
 // native kansu-bench)
@@ -12,10 +16,10 @@ import { launch } from "./browser.mjs";
 import { PAGE } from "./support.mjs";
 
 const LOADS = 15;
-const FIRST_LOADS = 5;
-const COMMANDS = [["D1", 0], ["U1", 1], ["D2", 2], ["U2", 3], ["D3", 4], ["U3", 5], ["S2", 6], ["C1", 7], ["T1", 8]];
 const BATCHES = 31;
 const PER_BATCH = 40;
+const FIRST_LOADS = 5;
+const COMMANDS = [["D1", 0], ["U1", 1], ["D2", 2], ["U2", 3], ["D3", 4], ["U3", 5], ["S2", 6], ["C1", 7], ["T1", 8]];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -28,15 +32,104 @@ const bytes = fs.readFileSync(page);
 const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
 console.log(`kansu.html: ${bytes.length} bytes (target 409600), ${gzipped} bytes gzipped -9 (target 153600)`);
 
-// The heaviest cases, each prepared by the page's own commands and release, then redrawn at the
-// benchmark's position. The names are kansu-bench's.
+// The heaviest cases, each prepared by the page's own commands and release, then redrawn with
+// the pointer moving a pixel at a time near the benchmark's position (`step` says which way),
+// as a hand moves it. The names are kansu-bench's.
 const CASES = [
-  { name: "BM_DrawView/11/range0-730", menu: 0, release: 0, at: [365, 300] },
-  { name: "BM_DrawView/12/range0-730", menu: 1, release: 0, at: [365, 300] },
-  { name: "BM_DrawView/sine/choice2_729_301", menu: 6, at: [729, 301] },
-  { name: "BM_DrawView/cosine/choice2_729_301", menu: 7, at: [729, 301] },
-  { name: "BM_DrawView/tangent/choice2_729_301", menu: 8, at: [729, 301] },
+  { name: "BM_DrawView/11/range0-730", menu: 0, release: 0, at: [365, 300], step: [1, 0] },
+  { name: "BM_DrawView/12/range0-730", menu: 1, release: 0, at: [365, 300], step: [1, 0] },
+  { name: "BM_DrawView/sine/choice2_729_301", menu: 6, choice: 2, at: [729, 301], step: [0, 1] },
+  { name: "BM_DrawView/cosine/choice2_729_301", menu: 7, choice: 2, at: [729, 301], step: [0, 1] },
+  { name: "BM_DrawView/tangent/choice2_729_301", menu: 8, choice: 2, at: [729, 301], step: [0, 1] },
 ];
+
+// The pointer moving over the page at a steady rate: across the quadratic picture and back, and
+// round the unit circle (a full turn in three seconds at 60 movements a second).
+const MOTION_SECONDS = 3;
+const MOTIONS = [
+  { name: "quadratic 11, range 0-730", menu: 0, release: 0, path: (i) => [200 + Math.abs(((i * 2) % 660) - 330), 300] },
+  { name: "sine, choice 2", menu: 6, choice: 2, path: (i) => circle(i) },
+  { name: "tangent, choice 2", menu: 8, choice: 2, path: (i) => circle(i) },
+];
+const circle = (i) => {
+  const a = (i * 2 * Math.PI) / 180;
+  return [Math.round(100 + 90 * Math.cos(a)), Math.round(300 - 90 * Math.sin(a))];
+};
+
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : NaN;
+};
+
+// Prepares a case in the page: its menu command, choice and release.
+async function prepare(tab, c) {
+  await tab.evaluate((c) => {
+    const m = window.kansu.module;
+    m._kansu_menu(c.menu);
+    if (c.choice !== undefined) m._kansu_check_choice(c.choice);
+    if (c.release !== undefined) m._kansu_mouse_up(0, c.release, 300);
+    window.kansu.showPicture();
+  }, { menu: c.menu, choice: c.choice, release: c.release });
+}
+
+// Moves the real mouse over the drawing area `rate` times a second for MOTION_SECONDS, through
+// Chromium's input (so the browser coalesces movements as it does a hand's), and counts the
+// animation frames that show a new picture; each movement's lag runs from its event's time to
+// the end of the frame that shows it.
+async function motion(tab, m, rate, throttle) {
+  const cdp = await tab.createCDPSession();
+  await prepare(tab, m);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  const box = await tab.evaluate(() => {
+    const r = document.getElementById("image1").getBoundingClientRect();
+    return { left: r.left, top: r.top, sx: r.width / 730, sy: r.height / 600 };
+  });
+  await tab.evaluate(() => {
+    const record = { frames: 0, lags: [], waiting: [], on: true };
+    window.kansuMotion = record;
+    // After the page's own listener: the picture of this movement is in the canvas.
+    document.getElementById("image1").addEventListener("pointermove", (event) => {
+      const times = event.getCoalescedEvents ? event.getCoalescedEvents().map((e) => e.timeStamp) : [];
+      record.waiting.push(...(times.length ? times : [event.timeStamp]));
+    });
+    const frame = () => {
+      if (record.waiting.length) {
+        const now = performance.now();
+        ++record.frames;
+        for (const t of record.waiting) record.lags.push(now - t);
+        record.waiting = [];
+      }
+      if (record.on) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  const count = Math.round(rate * MOTION_SECONDS);
+  const sent = [];
+  const start = Date.now();
+  for (let i = 0; i < count; ++i) {
+    const wait = start + (i * 1000) / rate - Date.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    const [x, y] = m.path(i);
+    // Not awaited: the movements keep their pace however slow the page is.
+    sent.push(cdp.send("Input.dispatchMouseEvent", {
+      type: "mouseMoved", x: box.left + (x + 0.5) * box.sx, y: box.top + (y + 0.5) * box.sy }));
+  }
+  await Promise.all(sent);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const result = await tab.evaluate(() => {
+    const record = window.kansuMotion;
+    record.on = false;
+    return { frames: record.frames, lags: record.lags };
+  });
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  await cdp.detach();
+  return {
+    pictures: result.frames / MOTION_SECONDS,
+    received: result.lags.length,
+    median: percentile(result.lags, 0.5),
+    p95: percentile(result.lags, 0.95),
+  };
+}
 
 const browser = await launch();
 const web = {};
@@ -119,29 +212,59 @@ try {
   await tab.setViewport({ width: 1024, height: 768 });
   await tab.goto(url, { waitUntil: "load" });
   await tab.waitForFunction(() => window.kansu !== undefined);
-  console.log("\none redraw in the page, median of batches (us): DrawView alone | DrawView + copy to the canvas (target 2000)");
+  console.log("\none redraw in the page, pointer moving a pixel at a time, median of batches (us):");
+  console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)}   (target: both 250, copy a third)`);
   for (const c of CASES) {
+    await prepare(tab, c);
     const result = await tab.evaluate((c, batches, perBatch) => {
       const m = window.kansu.module;
-      m._kansu_menu(c.menu);
-      if (c.release !== undefined) m._kansu_mouse_up(0, c.release, 300);
       const [x, y] = c.at;
-      for (let i = 0; i < 20; ++i) { m._kansu_mouse_move(x, y); window.kansu.showPicture(); } // warm up
+      // Back and forth over 16 positions, a pixel apart.
+      let i = 0;
+      const next = () => {
+        const k = i++ % 30;
+        const d = k < 15 ? k : 30 - k;
+        return [x + d * c.step[0], y + d * c.step[1]];
+      };
+      for (let w = 0; w < 30; ++w) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); } // warm up
       const draw = [];
-      const redraw = [];
+      const copy = [];
+      const both = [];
       for (let b = 0; b < batches; ++b) {
         let start = performance.now();
-        for (let i = 0; i < perBatch; ++i) m._kansu_mouse_move(x, y);
+        for (let k = 0; k < perBatch; ++k) m._kansu_mouse_move(...next());
         draw.push((performance.now() - start) * 1000 / perBatch);
+        window.kansu.showPicture();
+        // The copy alone: the conversion in the module and the canvas's share of it.
+        let copied = 0;
+        for (let k = 0; k < perBatch; ++k) {
+          m._kansu_mouse_move(...next());
+          start = performance.now();
+          window.kansu.showPicture();
+          copied += performance.now() - start;
+        }
+        copy.push(copied * 1000 / perBatch);
         start = performance.now();
-        for (let i = 0; i < perBatch; ++i) { m._kansu_mouse_move(x, y); window.kansu.showPicture(); }
-        redraw.push((performance.now() - start) * 1000 / perBatch);
+        for (let k = 0; k < perBatch; ++k) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); }
+        both.push((performance.now() - start) * 1000 / perBatch);
       }
       const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[s.length >> 1]; };
-      return { draw: median(draw), redraw: median(redraw) };
+      return { draw: median(draw), copy: median(copy), both: median(both) };
     }, c, BATCHES, PER_BATCH);
     web[c.name] = result;
-    console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(8)} | ${result.redraw.toFixed(1).padStart(8)}`);
+    console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ${result.both.toFixed(1).padStart(9)}`);
+  }
+
+  console.log(`\npictures a second for a pointer moving over the page (${MOTION_SECONDS} s each), lag from a movement to its picture (ms):`);
+  console.log(`  ${"".padEnd(28)} ${"CPU".padStart(4)} ${"moves/s".padStart(8)} ${"pictures/s".padStart(11)} ${"lag median".padStart(11)} ${"lag p95".padStart(8)}`);
+  for (const m of MOTIONS) {
+    for (const throttle of [1, 4]) {
+      for (const rate of [60, 120]) {
+        const r = await motion(tab, m, rate, throttle);
+        console.log(`  ${m.name.padEnd(28)} ${(throttle === 1 ? "1x" : `/${throttle}`).padStart(4)} ${String(rate).padStart(8)} ` +
+          `${r.pictures.toFixed(1).padStart(11)} ${r.median.toFixed(1).padStart(11)} ${r.p95.toFixed(1).padStart(8)}`);
+      }
+    }
   }
 } finally {
   await browser.close();
@@ -157,12 +280,12 @@ if (bench) {
   for (const b of json.benchmarks) {
     if (b.aggregate_name === "median") native[b.run_name] = b.real_time * { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit];
   }
-  console.log("\nDrawView, web beside native kansu-bench (median us, same run):");
+  console.log("\nDrawView, web beside native kansu-bench (median us, same run; the native one at a fixed position):");
   if (native.BM_Floor !== undefined) console.log(`  ${"BM_Floor (native)".padEnd(38)} ${native.BM_Floor.toFixed(1).padStart(8)}`);
   for (const c of CASES) {
     const n = native[c.name];
     const w = web[c.name].draw;
     console.log(`  ${c.name.padEnd(38)} web ${w.toFixed(1).padStart(8)}  native ${n === undefined ? "?" : n.toFixed(1).padStart(8)}` +
-      (n ? `  web/native ${(w / n).toFixed(1)}` : ""));
+      (n ? `  web/native ${(w / n).toFixed(1)} (target 2)` : ""));
   }
 }
