@@ -88,3 +88,5 @@ class SoftExtended {
 };
 
 }  // namespace kansu
+
+#include "canvas/soft_extended_inline.h"  // IWYU pragma: export
