@@ -213,7 +213,8 @@ try {
   await tab.goto(url, { waitUntil: "load" });
   await tab.waitForFunction(() => window.kansu !== undefined);
   console.log("\none redraw in the page, pointer moving a pixel at a time, median of batches (us):");
-  console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)}   (target: both 250, copy a third)`);
+  console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)} ${"copied".padStart(7)}` +
+    "   (target: both 250, copy a third; copied: the share of the picture's pixels)");
   for (const c of CASES) {
     await prepare(tab, c);
     const result = await tab.evaluate((c, batches, perBatch) => {
@@ -230,18 +231,28 @@ try {
       const draw = [];
       const copy = [];
       const both = [];
+      let pixels = 0;
+      let copies = 0;
       for (let b = 0; b < batches; ++b) {
         let start = performance.now();
         for (let k = 0; k < perBatch; ++k) m._kansu_mouse_move(...next());
         draw.push((performance.now() - start) * 1000 / perBatch);
         window.kansu.showPicture();
-        // The copy alone: the conversion in the module and the canvas's share of it.
+        // The copy alone: the conversion in the module and the canvas's share of it; and the
+        // pixels it copied into the canvas (a page without the change record copies them all).
         let copied = 0;
         for (let k = 0; k < perBatch; ++k) {
           m._kansu_mouse_move(...next());
           start = performance.now();
           window.kansu.showPicture();
           copied += performance.now() - start;
+          const changes = m._kansu_picture_changes ? m._kansu_picture_changes() >> 2 : 0;
+          if (!changes) {
+            pixels += 730 * 600;
+          } else {
+            for (let r = 0; r < m.HEAP32[changes]; ++r) pixels += m.HEAP32[changes + 3 + 4 * r] * m.HEAP32[changes + 4 + 4 * r];
+          }
+          ++copies;
         }
         copy.push(copied * 1000 / perBatch);
         start = performance.now();
@@ -249,10 +260,11 @@ try {
         both.push((performance.now() - start) * 1000 / perBatch);
       }
       const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[s.length >> 1]; };
-      return { draw: median(draw), copy: median(copy), both: median(both) };
+      return { draw: median(draw), copy: median(copy), both: median(both), share: pixels / copies / (730 * 600) };
     }, c, BATCHES, PER_BATCH);
     web[c.name] = result;
-    console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ${result.both.toFixed(1).padStart(9)}`);
+    console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ` +
+      `${result.both.toFixed(1).padStart(9)} ${(100 * result.share).toFixed(0).padStart(6)}%`);
   }
 
   console.log(`\npictures a second for a pointer moving over the page (${MOTION_SECONDS} s each), lag from a movement to its picture (ms):`);
