@@ -44,14 +44,15 @@ inline Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace detail
 
-inline SoftExtended SoftExtended::Finish(bool negative, std::int64_t exponent, std::uint64_t significand) {
+inline SoftExtended SoftExtended::Finish(bool negative, std::int64_t exponent,
+                                         std::uint64_t significand) {
   if (exponent > INT32_MAX / 2) return Infinity(negative);  // far outside anything the views use
   if (exponent < INT32_MIN / 2) return Zero(negative);
   return FromParts(negative, static_cast<std::int32_t>(exponent), significand);
 }
 
-inline SoftExtended SoftExtended::RoundWide(bool negative, std::int64_t exponent, std::uint64_t high, std::uint64_t low,
-                                     bool sticky) {
+inline SoftExtended SoftExtended::RoundWide(bool negative, std::int64_t exponent,
+                                            std::uint64_t high, std::uint64_t low, bool sticky) {
   // low is the part below the last kept bit: its top bit is the rounding bit.
   constexpr std::uint64_t kHalf = 1ULL << 63;
   const bool up = low > kHalf || (low == kHalf && (sticky || (high & 1) != 0));
@@ -81,7 +82,8 @@ inline SoftExtended SoftExtended::NaN() {
   return v;
 }
 
-inline SoftExtended SoftExtended::FromParts(bool negative, std::int32_t exponent, std::uint64_t significand) {
+inline SoftExtended SoftExtended::FromParts(bool negative, std::int32_t exponent,
+                                            std::uint64_t significand) {
   SoftExtended v;
   v.kind_ = Kind::Finite;
   v.negative_ = negative;
@@ -94,7 +96,8 @@ inline SoftExtended::SoftExtended(std::int64_t v) {
   if (v == 0) return;
   const bool negative = v < 0;
   // |INT64_MIN| = 2^63 fits the unsigned magnitude.
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   const int shift = std::countl_zero(magnitude);
   *this = FromParts(negative, 63 - shift, magnitude << shift);
 }
@@ -134,14 +137,17 @@ inline int SoftExtended::TruncateToInt() const {
       break;
   }
   if (exponent_ < 0) return 0;  // below 1 in magnitude
-  if (exponent_ >= 31) return negative_ ? INT_MIN : INT_MAX;  // 2^31 or more: -2^31 is INT_MIN anyway
+  if (exponent_ >= 31)
+    return negative_ ? INT_MIN : INT_MAX;  // 2^31 or more: -2^31 is INT_MIN anyway
   const auto magnitude = static_cast<std::int64_t>(significand_ >> (63 - exponent_));
   return static_cast<int>(negative_ ? -magnitude : magnitude);
 }
 
-inline SoftExtended SoftExtended::AddMagnitudes(const SoftExtended& a, const SoftExtended& b, bool subtract) {
+inline SoftExtended SoftExtended::AddMagnitudes(const SoftExtended& a, const SoftExtended& b,
+                                                bool subtract) {
   // Order by magnitude: x is the larger.
-  const bool aLarger = a.exponent_ > b.exponent_ || (a.exponent_ == b.exponent_ && a.significand_ >= b.significand_);
+  const bool aLarger =
+      a.exponent_ > b.exponent_ || (a.exponent_ == b.exponent_ && a.significand_ >= b.significand_);
   const SoftExtended& x = aLarger ? a : b;
   const SoftExtended& y = aLarger ? b : a;
   bool negative = a.negative_;
@@ -153,7 +159,8 @@ inline SoftExtended SoftExtended::AddMagnitudes(const SoftExtended& a, const Sof
   const std::uint64_t mx = x.significand_;
   const std::uint64_t my = y.significand_;
   std::int64_t exponent = x.exponent_;
-  const std::uint64_t d = static_cast<std::uint64_t>(static_cast<std::int64_t>(x.exponent_) - y.exponent_);
+  const std::uint64_t d =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(x.exponent_) - y.exponent_);
   if (d == 0) {
     if (subtract) {
       // Equal exponents: the difference is exact.

@@ -35,7 +35,8 @@ Checked Check(RasterCanvas& canvas, std::vector<std::uint32_t>& before) {
     const RasterCanvas::RowSpan s = spans[static_cast<std::size_t>(y)];
     if (!s.Empty()) ++out.recordedRows;
     for (int x = 0; x < canvas.Width(); ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.Width()) + static_cast<std::size_t>(x);
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.Width()) +
+                            static_cast<std::size_t>(x);
       const std::uint32_t now = pixels[y * canvas.Stride() + x];
       if (now != before[i] && (x < s.left || x > s.right)) {
         if (out.missed++ == 0) out.firstMissed = std::to_string(x) + "," + std::to_string(y);
@@ -49,14 +50,16 @@ Checked Check(RasterCanvas& canvas, std::vector<std::uint32_t>& before) {
 TEST(SurfaceChanges, EveryChangedPixelIsRecordedInEveryViewAndChoice) {
   // Small steps, jumps across the area, the ends of the int range, back again.
   const std::vector<std::pair<int, int>> path = {
-      {365, 300}, {366, 300}, {366, 301}, {150, 250}, {729, 301}, {0, 0},     {729, 599},
-      {100, 300}, {101, 299}, {-5, 640},  {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {360, 200}, {360, 200}};
+      {365, 300}, {366, 300}, {366, 301}, {150, 250}, {729, 301},         {0, 0},
+      {729, 599}, {100, 300}, {101, 299}, {-5, 640},  {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN},
+      {360, 200}, {360, 200}};
   for (const MenuCommand& command : kMenuCommands) {
     for (int choice = 0; choice < 3; ++choice) {
       Host host;
       FormLogic logic(host);
       logic.Start();
-      std::vector<std::uint32_t> before(static_cast<std::size_t>(host.canvas.Width() * host.canvas.Height()), 0xFFFFFFFFu);
+      std::vector<std::uint32_t> before(
+          static_cast<std::size_t>(host.canvas.Width() * host.canvas.Height()), 0xFFFFFFFFu);
       (logic.*command.handler)();
       logic.CheckChoice(choice);
       for (const auto& [x, y] : path) {
@@ -79,7 +82,8 @@ TEST(SurfaceChanges, AOnePixelMovementRecordsOnlyPartOfThePicture) {
     for (const MenuCommand& command : kMenuCommands)
       if (command.name == name) (logic.*command.handler)();
     logic.CheckChoice(2);
-    std::vector<std::uint32_t> before(static_cast<std::size_t>(host.canvas.Width() * host.canvas.Height()), 0);
+    std::vector<std::uint32_t> before(
+        static_cast<std::size_t>(host.canvas.Width() * host.canvas.Height()), 0);
     logic.Image1MouseMove(150, 250);
     Check(host.canvas, before);
     logic.Image1MouseMove(150, 251);

@@ -38,7 +38,9 @@ std::vector<Span> SpansNotOf(const RasterCanvas& canvas, Color c) {
 std::string Show(const std::vector<Span>& spans) {
   std::string out;
   for (std::size_t y = 0; y < spans.size(); ++y)
-    if (!spans[y].Empty()) out += std::to_string(y) + ":" + std::to_string(spans[y].left) + "-" + std::to_string(spans[y].right) + " ";
+    if (!spans[y].Empty())
+      out += std::to_string(y) + ":" + std::to_string(spans[y].left) + "-" +
+             std::to_string(spans[y].right) + " ";
   return out;
 }
 
@@ -64,15 +66,46 @@ TEST(RasterChanges, EachCallRecordsExactlyTheColumnsItWritesInEachRow) {
     const char* name;
     std::function<void(RasterCanvas&)> draw;
   } cases[] = {
-      {"rectangle", [](RasterCanvas& c) { c.FillRect({10, 20, 30, 25}); }},
-      {"clipped rectangle", [](RasterCanvas& c) { c.FillRect({INT_MIN, 590, 5, INT_MAX}); }},
-      {"thin diagonal", [](RasterCanvas& c) { c.MoveTo(3, 7); c.LineTo(200, 90); }},
-      {"thin steep line upwards", [](RasterCanvas& c) { c.MoveTo(300, 500); c.LineTo(280, -2000000000); }},
-      {"wide line", [](RasterCanvas& c) { c.SetPenWidth(4); c.MoveTo(100, 100); c.LineTo(160, 130); }},
-      {"wide line at the edge", [](RasterCanvas& c) { c.SetPenWidth(3); c.MoveTo(-1, 599); c.LineTo(729, 0); }},
-      {"ellipse", [](RasterCanvas& c) { c.SetPenWidth(3); c.Ellipse(20, 220, 180, 380); }},
+      {"rectangle",
+       [](RasterCanvas& c) {
+         c.FillRect({10, 20, 30, 25});
+       }},
+      {"clipped rectangle",
+       [](RasterCanvas& c) {
+         c.FillRect({INT_MIN, 590, 5, INT_MAX});
+       }},
+      {"thin diagonal",
+       [](RasterCanvas& c) {
+         c.MoveTo(3, 7);
+         c.LineTo(200, 90);
+       }},
+      {"thin steep line upwards",
+       [](RasterCanvas& c) {
+         c.MoveTo(300, 500);
+         c.LineTo(280, -2000000000);
+       }},
+      {"wide line",
+       [](RasterCanvas& c) {
+         c.SetPenWidth(4);
+         c.MoveTo(100, 100);
+         c.LineTo(160, 130);
+       }},
+      {"wide line at the edge",
+       [](RasterCanvas& c) {
+         c.SetPenWidth(3);
+         c.MoveTo(-1, 599);
+         c.LineTo(729, 0);
+       }},
+      {"ellipse",
+       [](RasterCanvas& c) {
+         c.SetPenWidth(3);
+         c.Ellipse(20, 220, 180, 380);
+       }},
       {"pixel", [](RasterCanvas& c) { c.SetPixel(729, 599, colors::Red); }},
-      {"copy", [&](RasterCanvas& c) { c.CopyRect({318, 310, 334, 321}, picture, {0, 0, 16, 11}); }},
+      {"copy",
+       [&](RasterCanvas& c) {
+         c.CopyRect({318, 310, 334, 321}, picture, {0, 0, 16, 11});
+       }},
       {"text", [](RasterCanvas& c) { c.TextOut(290, 54, "最小値"); }},
   };
   for (const auto& c : cases) {
