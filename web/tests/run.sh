@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser tests of the page, then a minute of random input on it (headless Chromium).
+# The browser tests of the page (headless Chromium), the page in the three engines students meet
+# (Chromium, Firefox ESR, WebKitGTK), then a minute of random input on it (Chromium).
 # Usage: web/tests/run.sh NATIVE_BUILD WEB_BUILD [FUZZ_SECONDS]
 #   NATIVE_BUILD holds kansu-render (the pixels the page must show), WEB_BUILD kansu.html and
 #   the site (site/).
@@ -22,4 +23,10 @@ node --test "$root/web/tests/page.test.mjs"
 node --test "$root/web/tests/accessibility.test.mjs"
 node --test "$root/web/tests/site.test.mjs"
 node --test "$root/web/tests/devices.test.mjs"
+# Each engine's time, for the figures of what the browser tests cost.
+for engine in chromium firefox webkit; do
+  start=$(date +%s)
+  KANSU_ENGINE=$engine node --test "$root/web/tests/engines.test.mjs"
+  echo "# engine $engine: $(($(date +%s) - start)) s"
+done
 node "$root/web/tests/fuzz.mjs" "$seconds"

@@ -1,0 +1,352 @@
+// The page in the three browser engines students meet, each from the system and driven from npm
+// (pinned by web/package-lock.json), with nothing downloaded:
+// - chromium: headless Chromium through puppeteer-core (CDP), as the other browser tests;
+// - firefox: headless Firefox ESR through puppeteer-core over WebDriver BiDi;
+// - webkit: WebKitGTK's MiniBrowser through WebKitWebDriver (WebDriver classic) with
+//   selenium-webdriver, on an X server of its own (Xvfb): there is no headless WebKitGTK.
+// Each gives a page object with the part of puppeteer's Page the tests use (evaluate, mouse,
+// keyboard, close), so support.mjs drives all three alike, plus `input`: how touch and pen reach
+// the page in this engine.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+import { Builder, Key, Origin } from "selenium-webdriver";
+import { launch as launchChromium } from "./browser.mjs";
+
+export const ENGINES = ["chromium", "firefox", "webkit"];
+const FIREFOX = process.env.KANSU_FIREFOX || "/usr/bin/firefox-esr";
+const WEBKIT_DRIVER = process.env.KANSU_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
+const MINIBROWSER = process.env.KANSU_MINIBROWSER ||
+  "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+// A synthetic pointer event as a browser would send it, dispatched on the element with id
+// `targetId`, or else on the element under the point (the page's own listeners cannot tell it
+// from a real one but by isTrusted, which the page does not read). Runs in the page; returns
+// the target's id.
+function dispatchPointer(type, x, y, init, targetId) {
+  const target = (targetId && document.getElementById(targetId)) ||
+    document.elementFromPoint(x, y) || document.documentElement;
+  const event = new PointerEvent(type, {
+    bubbles: true, cancelable: true, composed: true, view: window, clientX: x, clientY: y,
+    isPrimary: true, ...init,
+  });
+  target.dispatchEvent(event);
+  return target.id || "";
+}
+
+// Touch and pen sent as synthetic pointer events (pointerId 7 for a finger, 8 for a pen). Each
+// step is [kind, x, y]: "hover" (a pen above the screen), "down", "move", "up". With `captured`,
+// the movements and the lift after a contact go to the element it touched down on (a finger's
+// implicit capture, the area's capture of a pen); without, to the element under the point.
+async function syntheticSequence(page, pointerType, steps, { captured = true } = {}) {
+  const pointerId = pointerType === "touch" ? 7 : 8;
+  let target = null;
+  for (const [kind, x, y] of steps) {
+    const down = kind === "down" || kind === "move";
+    const init = {
+      pointerId, pointerType,
+      button: kind === "down" || kind === "up" ? 0 : -1,
+      buttons: down ? 1 : 0,
+      pressure: down ? 0.5 : 0,
+      width: pointerType === "touch" ? 20 : 1,
+      height: pointerType === "touch" ? 20 : 1,
+    };
+    const type = kind === "down" ? "pointerdown" : kind === "up" ? "pointerup" : "pointermove";
+    const id = await page.evaluate(dispatchPointer, type, x, y, init, captured ? target : null);
+    if (kind === "down") target = id || null;
+    if (kind === "up") target = null;
+  }
+}
+
+// ---- Chromium ----
+
+async function chromium() {
+  const browser = await launchChromium();
+  return {
+    name: "chromium",
+    async open(url, { width, height }) {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await page.setViewport({ width, height, hasTouch: true, deviceScaleFactor: 1 });
+      await page.goto(url, { waitUntil: "load" });
+      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 10000 });
+      return wrapPuppeteer(page, errors, {
+        // Touch through CDP's touch events, which the browser turns into pointer events.
+        async touch(steps) {
+          for (const [kind, x, y] of steps) {
+            if (kind === "down") await page.touchscreen.touchStart(x, y);
+            else if (kind === "move") await page.touchscreen.touchMove(x, y);
+            else if (kind === "up") await page.touchscreen.touchEnd();
+          }
+          return "touch: real touch events (CDP)";
+        },
+        // A pen through CDP's mouse events with pointerType pen; puppeteer itself sends no pen.
+        async pen(steps) {
+          const client = await page.target().createCDPSession();
+          let at = [0, 0];
+          for (const [kind, x, y] of steps) {
+            at = [x, y];
+            const type = kind === "down" ? "mousePressed" : kind === "up" ? "mouseReleased" : "mouseMoved";
+            const pressed = kind === "down" || kind === "move";
+            await client.send("Input.dispatchMouseEvent", {
+              type, x: at[0], y: at[1], pointerType: "pen",
+              button: kind === "down" || kind === "up" ? "left" : "none",
+              buttons: pressed ? 1 : 0, clickCount: kind === "down" || kind === "up" ? 1 : 0,
+            });
+          }
+          await client.detach();
+          return "pen: real pen events (CDP Input.dispatchMouseEvent, pointerType pen)";
+        },
+      });
+    },
+    close: () => browser.close(),
+  };
+}
+
+// ---- Firefox ----
+
+async function firefox() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-firefox-"));
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: FIREFOX,
+    headless: true,
+    userDataDir: profile,
+  });
+  return {
+    name: "firefox",
+    async open(url, { width, height }) {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await page.setViewport({ width, height, deviceScaleFactor: 1 });
+      await page.goto(url, { waitUntil: "load" });
+      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 10000 });
+      return wrapPuppeteer(page, errors, {
+        async touch(steps) {
+          await syntheticSequence(page, "touch", steps);
+          return "touch: Firefox's WebDriver BiDi cannot send touch in headless Firefox " +
+            "(input.performActions fails); sent synthetic PointerEvents (pointerType touch, " +
+            "implicitly captured) instead";
+        },
+        async pen(steps) {
+          await syntheticSequence(page, "pen", steps);
+          return "pen: Firefox's WebDriver BiDi sends no pen movement; sent synthetic " +
+            "PointerEvents (pointerType pen), captured by the area as Firefox captures them";
+        },
+      }, { whole: true });
+    },
+    async close() {
+      try {
+        await browser.close();
+      } finally {
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    },
+  };
+}
+
+// Console errors and uncaught exceptions of a puppeteer page.
+function watchErrors(page) {
+  const errors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "assert") errors.push(message.text());
+  });
+  page.on("pageerror", (error) => errors.push(String(error && error.message)));
+  return errors;
+}
+
+// With `whole`, mouse positions are sent as whole CSS pixels (the pixel whose area holds the
+// point): Firefox rounds fractional ones to the nearest, which may be the next pixel.
+function wrapPuppeteer(page, errors, input, { whole = false } = {}) {
+  const w = whole ? Math.floor : (v) => v;
+  return {
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    mouse: {
+      move: (x, y, options) => page.mouse.move(w(x), w(y), options),
+      down: (options) => page.mouse.down(options),
+      up: (options) => page.mouse.up(options),
+      click: (x, y, options) => page.mouse.click(w(x), w(y), options),
+    },
+    keyboard: page.keyboard,
+    input,
+    errors: async () => errors.slice(),
+    close: () => page.close(),
+  };
+}
+
+// ---- WebKitGTK ----
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// An X server of our own; it names its display once it takes connections.
+async function startXvfb() {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "2000x1600x24", "-nolisten", "tcp"],
+    { stdio: ["ignore", "ignore", "pipe", "pipe"] });
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error("Xvfb did not start")), 30000);
+    xvfb.stdio[3].on("data", (d) => {
+      text += d;
+      if (text.includes("\n")) {
+        clearTimeout(timer);
+        resolve(":" + text.trim());
+      }
+    });
+    xvfb.on("exit", (code) => reject(new Error(`Xvfb ended (${code})`)));
+  });
+  return { xvfb, display };
+}
+
+async function waitForPort(port, child) {
+  for (let i = 0; i < 300; ++i) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended (${child.exitCode})`);
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, "127.0.0.1", () => { socket.end(); resolve(true); });
+      socket.on("error", () => resolve(false));
+    });
+    if (up) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("WebKitWebDriver did not listen");
+}
+
+// puppeteer's key names, as WebDriver sends them.
+const WEBDRIVER_KEYS = {
+  Alt: Key.ALT, Shift: Key.SHIFT, Control: Key.CONTROL, Tab: Key.TAB, Enter: Key.ENTER,
+  Escape: Key.ESCAPE, " ": " ", ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
+  ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT,
+};
+function webDriverKey(name) {
+  if (WEBDRIVER_KEYS[name]) return WEBDRIVER_KEYS[name];
+  const m = /^(?:Key|Digit)(.)$/.exec(name);
+  if (m) return m[1].toLowerCase();
+  throw new Error(`no WebDriver key for ${name}`);
+}
+const WEBDRIVER_BUTTONS = { left: 0, middle: 1, right: 2 };
+
+async function webkit() {
+  const { xvfb, display } = await startXvfb();
+  const port = await freePort();
+  const driverProcess = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
+    env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11", WEBKIT_DISABLE_COMPOSITING_MODE: "1" },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  let driver;
+  try {
+    await waitForPort(port, driverProcess);
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+      browserName: "MiniBrowser",
+      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+    }).build();
+  } catch (error) {
+    driverProcess.kill();
+    xvfb.kill();
+    throw error;
+  }
+  const stop = async () => {
+    try {
+      if (driver) await driver.quit();
+    } finally {
+      driverProcess.kill();
+      xvfb.kill();
+    }
+  };
+  // Pointer positions in WebDriver are whole CSS pixels: the pixel whose area holds the point.
+  const whole = (v) => Math.floor(v);
+  let mouseAt = { x: 0, y: 0 };
+  const actions = () => driver.actions({ async: true });
+  const page = {
+    async evaluate(fn, ...args) {
+      return driver.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
+    },
+    mouse: {
+      async move(x, y) {
+        mouseAt = { x: whole(x), y: whole(y) };
+        await actions().move({ x: mouseAt.x, y: mouseAt.y, origin: Origin.VIEWPORT }).perform();
+      },
+      async down({ button = "left" } = {}) {
+        await actions().press(WEBDRIVER_BUTTONS[button]).perform();
+      },
+      async up({ button = "left" } = {}) {
+        await actions().release(WEBDRIVER_BUTTONS[button]).perform();
+      },
+      async click(x, y) {
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.up();
+      },
+    },
+    keyboard: {
+      down: (name) => actions().keyDown(webDriverKey(name)).perform(),
+      up: (name) => actions().keyUp(webDriverKey(name)).perform(),
+      press: (name) => actions().keyDown(webDriverKey(name)).keyUp(webDriverKey(name)).perform(),
+    },
+    input: {
+      async touch(steps) {
+        await syntheticSequence(page, "touch", steps);
+        return "touch: WebKitWebDriver delivers touch actions as mouse events; sent synthetic " +
+          "PointerEvents (pointerType touch, implicitly captured) instead";
+      },
+      async pen(steps) {
+        // After the area captures a pen, WebKit sends its movements and lift to the element
+        // under it (<html> outside the area): the synthetic events go there too.
+        await syntheticSequence(page, "pen", steps, { captured: false });
+        return "pen: WebKitWebDriver has no pen input; sent synthetic PointerEvents " +
+          "(pointerType pen) to the element under the pen, as WebKit does after a capture";
+      },
+    },
+    // Errors from the moment the page is ready: WebDriver classic cannot read the console.
+    async errors() {
+      return driver.executeScript("return window.__kansuErrors ? window.__kansuErrors.slice() : ['no error hook']");
+    },
+    async close() {},
+  };
+  return {
+    name: "webkit",
+    async open(url, { width, height }) {
+      await driver.get(url);
+      // The window's size is the viewport's plus its own parts, which take a moment to settle:
+      // resized until the viewport is the size asked.
+      let viewport = [];
+      for (let i = 0; i < 20; ++i) {
+        viewport = await driver.executeScript("return [innerWidth, innerHeight];");
+        if (viewport[0] === width && viewport[1] === height) break;
+        const rect = await driver.manage().window().getRect();
+        await driver.manage().window().setRect({
+          x: 0, y: 0, width: rect.width + width - viewport[0], height: rect.height + height - viewport[1] });
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      if (viewport[0] !== width || viewport[1] !== height) {
+        throw new Error(`WebKit's viewport is ${viewport.join(" x ")}, not ${width} x ${height}`);
+      }
+      await driver.wait(async () => driver.executeScript("return window.kansu !== undefined;"), 10000);
+      await driver.executeScript(`
+        window.__kansuErrors = [];
+        window.addEventListener("error", (e) => window.__kansuErrors.push(String(e.message)));
+        window.addEventListener("unhandledrejection", (e) => window.__kansuErrors.push(String(e.reason)));
+        const error = console.error.bind(console);
+        console.error = (...args) => { window.__kansuErrors.push(args.join(" ")); error(...args); };`);
+      return page;
+    },
+    close: stop,
+  };
+}
+
+export async function launchEngine(name) {
+  if (name === "chromium") return chromium();
+  if (name === "firefox") return firefox();
+  if (name === "webkit") return webkit();
+  throw new Error(`unknown engine ${name}: one of ${ENGINES.join(", ")}`);
+}
