@@ -5,9 +5,9 @@
 // - webkit: WebKitGTK's MiniBrowser through WebKitWebDriver (WebDriver classic) with
 //   selenium-webdriver, on an X server of its own (Xvfb): there is no headless WebKitGTK.
 // Each gives a page object with the part of puppeteer's Page the tests use (evaluate, mouse,
-// keyboard, close), so support.mjs drives all three alike, plus `input`: how touch and pen reach
-// the page in this engine.
-import { spawn } from "node:child_process";
+// keyboard, screenshot, close), so support.mjs drives all three alike, plus `input`: how touch
+// and pen reach the page in this engine.
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
@@ -173,6 +173,7 @@ function wrapPuppeteer(page, errors, input, { whole = false } = {}) {
     keyboard: page.keyboard,
     input,
     errors: async () => errors.slice(),
+    screenshot: (file) => page.screenshot({ path: file }),
     close: () => page.close(),
   };
 }
@@ -310,6 +311,11 @@ async function webkit() {
     // Errors from the moment the page is ready: WebDriver classic cannot read the console.
     async errors() {
       return driver.executeScript("return window.__kansuErrors ? window.__kansuErrors.slice() : ['no error hook']");
+    },
+    // The X display's picture (MiniBrowser's window and its toolbar): WebKitWebDriver's own
+    // screenshot does not return under Xvfb.
+    async screenshot(file) {
+      execFileSync("import", ["-display", display, "-window", "root", file]);
     },
     async close() {},
   };
