@@ -22,43 +22,39 @@ const WEBKIT_DRIVER = process.env.KANSU_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriv
 const MINIBROWSER = process.env.KANSU_MINIBROWSER ||
   "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
-// A synthetic pointer event as a browser would send it, dispatched on the element with id
-// `targetId`, or else on the element under the point (the page's own listeners cannot tell it
-// from a real one but by isTrusted, which the page does not read). Runs in the page; returns
-// the target's id.
-function dispatchPointer(type, x, y, init, targetId) {
-  const target = (targetId && document.getElementById(targetId)) ||
-    document.elementFromPoint(x, y) || document.documentElement;
-  const event = new PointerEvent(type, {
-    bubbles: true, cancelable: true, composed: true, view: window, clientX: x, clientY: y,
-    isPrimary: true, ...init,
-  });
-  target.dispatchEvent(event);
-  return target.id || "";
-}
-
-// Touch and pen sent as synthetic pointer events (pointerId 7 for a finger, 8 for a pen). Each
-// step is [kind, x, y]: "hover" (a pen above the screen), "down", "move", "up". With `captured`,
-// the movements and the lift after a contact go to the element it touched down on (a finger's
-// implicit capture, the area's capture of a pen); without, to the element under the point.
-async function syntheticSequence(page, pointerType, steps, { captured = true } = {}) {
+// Synthetic pointer events as a browser would send them (pointerId 7 for a finger, 8 for a pen;
+// the page's own listeners cannot tell them from real ones but by isTrusted, which the page does
+// not read). Each step is [kind, x, y]: "hover" (a pen above the screen), "down", "move", "up".
+// With `captured`, the movements and the lift after a contact go to the element it touched down
+// on (a finger's implicit capture, the area's capture of a pen); without, to the element under
+// the point. The whole sequence runs in the page at once, so a tap's down and up are as close
+// in time as a real tap's, however slow the driver.
+function dispatchSequence(pointerType, steps, captured) {
   const pointerId = pointerType === "touch" ? 7 : 8;
-  let target = null;
+  // The contact's element, kept between sequences: a finger may touch down in one and lift in
+  // another.
+  const contacts = window.__kansuContacts || (window.__kansuContacts = {});
   for (const [kind, x, y] of steps) {
     const down = kind === "down" || kind === "move";
-    const init = {
-      pointerId, pointerType,
+    const type = kind === "down" ? "pointerdown" : kind === "up" ? "pointerup" : "pointermove";
+    const element = (captured && contacts[pointerId]) || document.elementFromPoint(x, y) ||
+      document.documentElement;
+    element.dispatchEvent(new PointerEvent(type, {
+      bubbles: true, cancelable: true, composed: true, view: window, clientX: x, clientY: y,
+      isPrimary: true, pointerId, pointerType,
       button: kind === "down" || kind === "up" ? 0 : -1,
       buttons: down ? 1 : 0,
       pressure: down ? 0.5 : 0,
       width: pointerType === "touch" ? 20 : 1,
       height: pointerType === "touch" ? 20 : 1,
-    };
-    const type = kind === "down" ? "pointerdown" : kind === "up" ? "pointerup" : "pointermove";
-    const id = await page.evaluate(dispatchPointer, type, x, y, init, captured ? target : null);
-    if (kind === "down") target = id || null;
-    if (kind === "up") target = null;
+    }));
+    if (kind === "down") contacts[pointerId] = element;
+    if (kind === "up") delete contacts[pointerId];
   }
+}
+
+async function syntheticSequence(page, pointerType, steps, { captured = true } = {}) {
+  await page.evaluate(dispatchSequence, pointerType, steps, captured);
 }
 
 // ---- Chromium ----

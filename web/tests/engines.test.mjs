@@ -167,12 +167,10 @@ describe(`${ENGINE}: the page`, () => {
     await page.close();
   });
 
-  // WebKit sends a pen's movements and lift after the area captured it to <html>: the page must
-  // follow a pointer pressed on the area at the document level. Until it does, WebKit's result
-  // is reported (as a TODO) rather than failing the run.
-  const FOLLOWED = "the page does not yet follow a captured pen at the document level";
+  // WebKit sends a pen's movements and lift after the area captured it to <html>: the page
+  // follows a pointer pressed on the area at the document level.
   test("pen: pressed on the area and dragged out of it, its movements arrive; a tap after it sets the range",
-    { todo: ENGINE === "webkit" ? FOLLOWED : false }, async () => {
+    async () => {
       const page = await open();
       await menuByKeys(page, "D2");
       await page.input.pen([
