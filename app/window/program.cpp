@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/form_layout.h"
 #include "app/window/failure_report.h"
 #include "app/window/tform1.h"
 #include "app/window/window_size.h"
@@ -91,10 +92,14 @@ Room MeasureRoom(int argc, char** argv) {
   int count = argc;
   QApplication probe(count, args.data());
   QMainWindow window;
-  window.menuBar()->addMenu(QString::fromUtf8("　三角関数のグラフ(&S)"));
+  const FormLayout& layout = MainFormLayout();
+  for (const FormMenuItem& menu : layout.menuBar) {
+    window.menuBar()->addMenu(
+        QString::fromUtf8(menu.caption.data(), static_cast<qsizetype>(menu.caption.size())));
+  }
   Room room;
-  room.window = QSize(TForm1::kClientWidth,
-                      TForm1::kClientHeight + window.menuBar()->sizeHint().height());
+  room.window =
+      QSize(layout.clientWidth, layout.clientHeight + window.menuBar()->sizeHint().height());
   const QMargins device = RequestFrameMargins(window).value_or(QMargins());
   const double ratio = window.devicePixelRatioF();
   room.frame = QMargins(int(std::ceil(device.left() / ratio)), int(std::ceil(device.top() / ratio)),

@@ -19,10 +19,16 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/draw_view.h"
+#include "app/form_layout.h"
 #include "app/window/pi_picture.h"
 #include "app/window/program.h"
 #include "app/window/window_size.h"
@@ -38,8 +44,21 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr const char* kTitle =
-    "　関数のグラフ ２題                (ver.1.00      2009.12.31   by kansu)";
+qsizetype Size(std::string_view text) { return static_cast<qsizetype>(text.size()); }
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), Size(text)); }
+
+void Place(QWidget* widget, const FormRect& place) {
+  widget->setGeometry(place.left, place.top, place.width, place.height);
+}
+
+// The control built for the layout's item `id`; a layout without it is a fault of the program.
+template <class T>
+T* Named(const QObject* window, const char* id) {
+  T* control = window->findChild<T*>(QString::fromLatin1(id));
+  if (control == nullptr) throw std::logic_error(std::string("the form has no control ") + id);
+  return control;
+}
 
 // The choice buttons' face: a Japanese-capable proportional Gothic with an 11-pixel character
 // height, the size of the 8-point face of the layout at 96 dots per inch.
@@ -102,7 +121,8 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildLayout() {
-  setWindowTitle(QString::fromUtf8(kTitle));
+  const FormLayout& layout = MainFormLayout();
+  setWindowTitle(Text(layout.caption));
   setWindowIcon(ProgramIcon());
 
   // The window's background is the system's button-face colour.
@@ -110,21 +130,23 @@ void TForm1::BuildLayout() {
   windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
   setPalette(windowPalette);
 
+  // The menus from the form's menu tree; each control is also found by its name.
   MainMenu1 = menuBar();
-  N1 = MainMenu1->addMenu(QString::fromUtf8("　２次関数の最大・最小(&P)　"));
-  N11 = N1->addMenu(QString::fromUtf8("範囲固定・グラフ移動(&1)"));
-  D1 = N11->addAction(QString::fromUtf8("下に凸(&D)"));
-  U1 = N11->addAction(QString::fromUtf8("上に凸(&U)"));
-  N21 = N1->addMenu(QString::fromUtf8("グラフ固定・範囲の幅が変化(&2)"));
-  D2 = N21->addAction(QString::fromUtf8("下に凸(&D)"));
-  U2 = N21->addAction(QString::fromUtf8("上に凸(&U)"));
-  N31 = N1->addMenu(QString::fromUtf8("グラフ固定・範囲の位置が移動(&3)"));
-  D3 = N31->addAction(QString::fromUtf8("下に凸(&D)"));
-  U3 = N31->addAction(QString::fromUtf8("上に凸(&U)"));
-  S1 = MainMenu1->addMenu(QString::fromUtf8("　三角関数のグラフ(&S)"));
-  S2 = S1->addAction(QString::fromUtf8("正弦（ＳＩＮ）(&S)"));
-  C1 = S1->addAction(QString::fromUtf8("余弦（ＣＯＳ）(&C)"));
-  T1 = S1->addAction(QString::fromUtf8("正接（ＴＡＮ）(&T)"));
+  for (const FormMenuItem& item : layout.menuBar) AddMenuItem(MainMenu1, item);
+  N1 = Named<QMenu>(this, "N1");
+  S1 = Named<QMenu>(this, "S1");
+  N11 = Named<QMenu>(this, "N11");
+  N21 = Named<QMenu>(this, "N21");
+  N31 = Named<QMenu>(this, "N31");
+  D1 = Named<QAction>(this, "D1");
+  U1 = Named<QAction>(this, "U1");
+  D2 = Named<QAction>(this, "D2");
+  U2 = Named<QAction>(this, "U2");
+  D3 = Named<QAction>(this, "D3");
+  U3 = Named<QAction>(this, "U3");
+  S2 = Named<QAction>(this, "S2");
+  C1 = Named<QAction>(this, "C1");
+  T1 = Named<QAction>(this, "T1");
 
   // The client area: controls at fixed places, no layout, so resizing moves nothing.
   auto* client = new QWidget(this);
@@ -132,8 +154,9 @@ void TForm1::BuildLayout() {
   client->setFont(ChoiceFont());
   setCentralWidget(client);
 
-  Image1 = new TImage1(730, 600, client);
-  Image1->setGeometry(8, 24, 730, 600);
+  const FormRect area = layout.drawingArea.place;
+  Image1 = new TImage1(area.width, area.height, client);
+  Place(Image1, area);
   Image1->setAccessibleName(QString::fromUtf8("描画領域"));
   Image1->setAccessibleDescription(QString::fromStdString(DescribePicture(ViewState{}, 0, 0)));
   restTimer_ = new QTimer(this);
@@ -141,44 +164,67 @@ void TForm1::BuildLayout() {
   restTimer_->setInterval(kPointerRestMilliseconds);
   connect(restTimer_, &QTimer::timeout, this, [this] { RunGuarded(this, [&] { DescribePictureNow(); }); });
   focusFrame_ = new FocusFrame(client);
-  focusFrame_->setGeometry(8 - FocusFrame::kInset, 24 - FocusFrame::kInset,
-                           730 + 2 * FocusFrame::kInset, 600 + 2 * FocusFrame::kInset);
+  focusFrame_->setGeometry(area.left - FocusFrame::kInset, area.top - FocusFrame::kInset,
+                           area.width + 2 * FocusFrame::kInset,
+                           area.height + 2 * FocusFrame::kInset);
   focusFrame_->setVisible(false);
   focusFrame_->lower();
   Image2 = new TImage2(client);
-  Image2->setGeometry(352, 88, 16, 16);
-  Image2->setVisible(false);
+  Place(Image2, layout.piImage.place);
+  Image2->setVisible(layout.piImage.visible);
 
+  // The choice buttons, in the form's order (RadioButton1, 2, 3), with the form's captions;
+  // the one checked as laid out is checked before any handler is attached: nothing runs.
   const auto& captions = logic_.ChoiceCaptions();
-  auto makeButton = [&](int index, int left, int width) {
-    auto* button = new QRadioButton(QString::fromStdString(captions[index]), client);
-    button->setGeometry(left, 2, width, 17);
+  QRadioButton** const buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3};
+  static_assert(std::size(buttons) == std::tuple_size_v<std::remove_cvref_t<decltype(captions)>>);
+  if (layout.choices.size() != std::size(buttons)) throw std::logic_error("three choice buttons");
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    const FormChoice& choice = layout.choices[i];
+    auto* button = new QRadioButton(QString::fromStdString(captions[i]), client);
+    button->setObjectName(Text(choice.id));
+    Place(button, choice.place);
     button->setAutoExclusive(true);
-    return button;
-  };
-  RadioButton1 = makeButton(0, 32, 113);
-  RadioButton2 = makeButton(1, 172, 97);
-  RadioButton3 = makeButton(2, 288, 97);
-  // Checked as laid out, before any handler is attached: nothing runs.
-  RadioButton1->setChecked(true);
-  setTabOrder(RadioButton1, RadioButton2);
-  setTabOrder(RadioButton2, RadioButton3);
-  setTabOrder(RadioButton3, Image1);
-  // The window opens with the focus on the first choice button (tab order 0), not on the area.
-  RadioButton1->setFocus();
+    button->setChecked(choice.checked);
+    *buttons[i] = button;
+  }
 
-  // The client area is 746 x 632 below the menu bar; the window's frame opens centred on the
-  // screen.
-  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+  // The tab order: the choice buttons and the drawing area by their places in it.
+  std::vector<std::pair<int, QWidget*>> order;
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    order.emplace_back(layout.choices[i].tabOrder, *buttons[i]);
+  }
+  if (layout.drawingArea.tabOrder >= 0) order.emplace_back(layout.drawingArea.tabOrder, Image1);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1].second, order[i].second);
+  // The window opens with the focus on the first control of the tab order, not on the area.
+  if (!order.empty()) order.front().second->setFocus();
+
+  // The client area below the menu bar; the window's frame opens centred on the screen.
+  resize(layout.clientWidth, layout.clientHeight + MainMenu1->sizeHint().height());
   CentreFrame(*this, RequestFrameMargins(*this).value_or(QMargins()));
 }
 
+void TForm1::AddMenuItem(QWidget* parent, const FormMenuItem& item) {
+  auto* bar = qobject_cast<QMenuBar*>(parent);
+  auto* menu = qobject_cast<QMenu*>(parent);
+  const QString caption = Text(item.caption);
+  if (!item.items.empty()) {
+    QMenu* submenu = bar != nullptr ? bar->addMenu(caption) : menu->addMenu(caption);
+    submenu->setObjectName(Text(item.id));
+    menus_.push_back(submenu);
+    for (const FormMenuItem& child : item.items) AddMenuItem(submenu, child);
+    return;
+  }
+  QAction* action = bar != nullptr ? bar->addAction(caption) : menu->addAction(caption);
+  action->setObjectName(Text(item.id));
+  commandItems_.emplace_back(action, item.command);
+}
+
 void TForm1::AttachHandlers() {
-  // The menu items in the menus' order, as the commands are listed.
-  QAction* const items[] = {D1, U1, D2, U2, D3, U3, S2, C1, T1};
-  static_assert(std::size(items) == std::size(kMenuCommands));
-  for (std::size_t i = 0; i < std::size(items); ++i) {
-    connect(items[i], &QAction::triggered, this, [this, handler = kMenuCommands[i].handler] {
+  for (const auto& [action, command] : commandItems_) {
+    connect(action, &QAction::triggered, this, [this, handler = kMenuCommands[command].handler] {
       RunGuarded(this, [&] { (logic_.*handler)(); });
     });
   }
@@ -202,7 +248,7 @@ void TForm1::AttachHandlers() {
   // A menu closing over the drawing area hands the pointer back to it: the toolkit reports that
   // as the pointer entering, but nothing moved, and the command's first picture (drawn for
   // 100, 10) must stay until the pointer does.
-  for (QMenu* menu : {N1, S1, N11, N21, N31}) {
+  for (QMenu* menu : menus_) {
     connect(menu, &QMenu::aboutToHide, this, [this] {
       const QPoint pointer = QCursor::pos();
       if (Image1->rect().contains(Image1->mapFromGlobal(pointer))) Image1->IgnoreEnterAt(pointer);

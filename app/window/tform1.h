@@ -5,7 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "app/form_layout.h"
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
 #include "app/view_state.h"
@@ -20,9 +23,9 @@ class QTimer;
 
 namespace kansu {
 
-// The main window: the menu, the three choice buttons and the two image controls, placed
-// absolutely in a 746 x 632 client area below the menu bar (resizing the window moves
-// nothing). It shows the form's state and passes every event to FormLogic through one guard,
+// The main window: the menu, the three choice buttons and the two image controls, built from
+// the form's description (app/form_layout.h) and placed absolutely in its client area below the
+// menu bar (resizing the window moves nothing). It shows the form's state and passes every event to FormLogic through one guard,
 // so an exception escaping a handler is shown in the error box and the program goes on.
 //
 // Beyond the layout, reached by keys only: the drawing area takes focus (click or tab) and shows
@@ -38,9 +41,6 @@ class TForm1 : public QMainWindow, public FormHost {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 746;
-  static constexpr int kClientHeight = 632;
-
   // Builds the window from its layout, reads "Pai16.bmp" from `piPictureDirectory` (empty: the
   // current directory) onto Image2, then starts the form (ViewMode 0, the quadratic captions).
   // Throws StartupError when the picture cannot be read; Form1 is then null again.
@@ -101,6 +101,9 @@ class TForm1 : public QMainWindow, public FormHost {
 
  private:
   void BuildLayout();
+  // Adds the layout's menu item (a QMenu when it has sub-items, a QAction otherwise, named by
+  // its id) and its sub-items to `parent`, a menu bar or a menu.
+  void AddMenuItem(QWidget* parent, const FormMenuItem& item);
   void AddShortcuts();
   void AttachHandlers();
   QRadioButton* ChoiceButton(int index) const;
@@ -109,6 +112,9 @@ class TForm1 : public QMainWindow, public FormHost {
 
   FormLogic logic_;
   KeyboardPointer pointer_;
+  // The menus with sub-items, and the items that run a command with its kMenuCommands index.
+  std::vector<QMenu*> menus_;
+  std::vector<std::pair<QAction*, int>> commandItems_;
   QWidget* focusFrame_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   QTimer* restTimer_ = nullptr;  // the pointer's rest after a redraw

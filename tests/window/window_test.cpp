@@ -24,13 +24,16 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/draw_view.h"
+#include "app/form_layout.h"
 #include "app/window/pi_picture.h"
 #include "app/window/failure_report.h"
 #include "canvas/raster_canvas.h"
@@ -255,6 +258,81 @@ TEST_F(WindowTest, MenuTreeHasItsCaptionsAndAccessKeys) {
   EXPECT_EQ(QKeySequence::mnemonic(form->S1->title()), QKeySequence(Qt::ALT | Qt::Key_S));
   EXPECT_EQ(QKeySequence::mnemonic(form->N31->title()), QKeySequence(Qt::ALT | Qt::Key_3));
   EXPECT_EQ(QKeySequence::mnemonic(form->C1->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+}
+
+// The window shows the form's description, item by item: the caption, the menu tree (each
+// item's name, caption and command), the choice buttons and images at their places, the tab
+// order and the client area.
+void ExpectMenuItems(ObservedForm& form, const QList<QAction*>& actions,
+                     std::span<const FormMenuItem> items, const QString& path) {
+  ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size())) << path.toStdString();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FormMenuItem& item = items[i];
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    const std::string where = (path + "/" + Q(item.id)).toStdString();
+    EXPECT_EQ(action->text(), Q(item.caption)) << where;
+    if (item.command < 0) {
+      QMenu* menu = action->menu();
+      ASSERT_NE(menu, nullptr) << where;
+      EXPECT_EQ(menu->objectName(), Q(item.id)) << where;
+      ExpectMenuItems(form, menu->actions(), item.items, path + "/" + Q(item.id));
+      continue;
+    }
+    EXPECT_EQ(action->menu(), nullptr) << where;
+    EXPECT_EQ(action->objectName(), Q(item.id)) << where;
+    // The item runs its command: running the command's handler again leaves the view where the
+    // item put it (each of the nine commands sets a view of its own).
+    action->trigger();
+    const int shown = form.Logic().State().ViewMode;
+    (form.Logic().*kMenuCommands[item.command].handler)();
+    EXPECT_EQ(shown, form.Logic().State().ViewMode) << where;
+  }
+}
+
+TEST_F(WindowTest, ShowsTheFormsDescriptionItemByItem) {
+  const FormLayout& layout = MainFormLayout();
+  form->show();
+  QApplication::processEvents();
+  EXPECT_EQ(form->windowTitle(), Q(layout.caption));
+  EXPECT_EQ(form->centralWidget()->size(), QSize(layout.clientWidth, layout.clientHeight));
+  ExpectMenuItems(*form, form->MainMenu1->actions(), layout.menuBar, QString());
+
+  auto rect = [](const FormRect& r) { return QRect(r.left, r.top, r.width, r.height); };
+  QRadioButton* const buttons[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+  ASSERT_EQ(layout.choices.size(), std::size(buttons));
+  std::vector<std::pair<int, QWidget*>> tabOrder;
+  for (std::size_t i = 0; i < layout.choices.size(); ++i) {
+    const FormChoice& choice = layout.choices[i];
+    EXPECT_EQ(buttons[i]->objectName(), Q(choice.id));
+    EXPECT_EQ(buttons[i]->geometry(), rect(choice.place)) << choice.id;
+    EXPECT_EQ(buttons[i]->parentWidget(), form->centralWidget()) << choice.id;
+    tabOrder.emplace_back(choice.tabOrder, buttons[i]);
+  }
+  EXPECT_EQ(form->Image1->geometry(), rect(layout.drawingArea.place));
+  EXPECT_EQ(form->Image1->isVisible(), layout.drawingArea.visible);
+  tabOrder.emplace_back(layout.drawingArea.tabOrder, form->Image1);
+  EXPECT_EQ(form->Image2->geometry(), rect(layout.piImage.place));
+  EXPECT_EQ(form->Image2->isVisible(), layout.piImage.visible);
+  EXPECT_EQ(layout.piImage.tabOrder, -1);
+  EXPECT_EQ(form->Image2->focusPolicy(), Qt::NoFocus);
+
+  // The focus chain, once round from the first control, meets the controls in the description's
+  // tab order.
+  std::sort(tabOrder.begin(), tabOrder.end());
+  std::vector<QWidget*> expected, met;
+  for (const auto& [order, widget] : tabOrder) expected.push_back(widget);
+  QWidget* w = expected.front();
+  do {
+    if (std::find(expected.begin(), expected.end(), w) != expected.end()) met.push_back(w);
+    w = w->nextInFocusChain();
+  } while (w != expected.front());
+  EXPECT_EQ(met, expected);
+  // The chain is a ring: where it starts is the control that has the focus as the window opens.
+  EXPECT_EQ(form->focusWidget(), expected.front());
+
+  // The hint the drawing area shows is the description's.
+  form->D1->trigger();
+  EXPECT_EQ(form->Image1->toolTip(), Q(layout.drawingArea.hint));
 }
 
 // ---- Menu commands ----

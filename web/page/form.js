@@ -1,45 +1,86 @@
-// The form: its sizes, its menu tree, the page's elements and the state the rooms share.
-// Owns: SURFACE_WIDTH/HEIGHT, FORM_WIDTH/HEIGHT, MENU, the elements (formElement, menuBar,
-// popupLayer, grab, image1, context, statusElement, failureDialog, radios), wasm (the started
-// module, null until then), redrawPending, hasPicture, pictureData, pictureAddress.
+// The form: built from its description, the menu bar's items aside (menus.js builds them); the
+// page's elements and the state the rooms share.
+// Owns: FORM (the description), SURFACE_WIDTH/HEIGHT, FORM_WIDTH/HEIGHT, MENU, the elements
+// (formElement, menuBar, popupLayer, grab, image1, context, statusElement, failureDialog,
+// radios), wasm (the started module, null until then), redrawPending, hasPicture, pictureData,
+// pictureAddress.
 // Uses nothing of the other rooms.
 
-var SURFACE_WIDTH = 730;
-var SURFACE_HEIGHT = 600;
-var FORM_WIDTH = 746;
-var FORM_HEIGHT = 652; // the 20-pixel menu bar and the 746 x 632 client area
+// The form's description, written into the page at build time by the core (app/form_layout.h):
+// the title, the menu tree, the choice buttons and the drawing area with their places and
+// sizes, and the client area's size. Nothing of the form is written here.
+var FORM = JSON.parse(document.getElementById("kansu-form").textContent);
 
-// The menu tree; the command numbers are kansu_menu's.
-var MENU = [
-  { id: "N1", caption: "　２次関数の最大・最小(&P)　", items: [
-    { id: "N11", caption: "範囲固定・グラフ移動(&1)", items: [
-      { id: "D1", caption: "下に凸(&D)", command: 0 },
-      { id: "U1", caption: "上に凸(&U)", command: 1 } ] },
-    { id: "N21", caption: "グラフ固定・範囲の幅が変化(&2)", items: [
-      { id: "D2", caption: "下に凸(&D)", command: 2 },
-      { id: "U2", caption: "上に凸(&U)", command: 3 } ] },
-    { id: "N31", caption: "グラフ固定・範囲の位置が移動(&3)", items: [
-      { id: "D3", caption: "下に凸(&D)", command: 4 },
-      { id: "U3", caption: "上に凸(&U)", command: 5 } ] } ] },
-  { id: "S1", caption: "　三角関数のグラフ(&S)", items: [
-    { id: "S2", caption: "正弦（ＳＩＮ）(&S)", command: 6 },
-    { id: "C1", caption: "余弦（ＣＯＳ）(&C)", command: 7 },
-    { id: "T1", caption: "正接（ＴＡＮ）(&T)", command: 8 } ] },
-];
+var SURFACE_WIDTH = FORM.drawingArea.width; // the drawing area's surface is its size
+var SURFACE_HEIGHT = FORM.drawingArea.height;
+var MENU_BAR_HEIGHT = 20; // the page's menu bar (page.css)
+var FORM_WIDTH = FORM.clientWidth;
+var FORM_HEIGHT = MENU_BAR_HEIGHT + FORM.clientHeight;
+
+// The menu tree; an item's command is kansu_menu's number.
+var MENU = FORM.menuBar;
 
 var formElement = document.getElementById("form1");
 var menuBar = document.getElementById("MainMenu1");
 var popupLayer = document.getElementById("popups");
 var grab = document.getElementById("grab");
-var image1 = document.getElementById("image1");
-var context = image1.getContext("2d");
 var statusElement = document.getElementById("status");
 var failureDialog = document.getElementById("failure");
-var radios = [
-  document.getElementById("RadioButton1"),
-  document.getElementById("RadioButton2"),
-  document.getElementById("RadioButton3"),
-];
+
+// Places and sizes go to the style as custom properties (page.css says which), so that the
+// page's other arrangements can still move what they move.
+function setPixels(element, values) {
+  Object.keys(values).forEach(function (name) {
+    element.style.setProperty("--" + name, values[name] + "px");
+  });
+}
+
+setPixels(formElement, {
+  "form-width": FORM_WIDTH, "form-height": FORM_HEIGHT,
+  "client-width": FORM.clientWidth, "client-height": FORM.clientHeight,
+  "area-left": FORM.drawingArea.left, "area-top": FORM.drawingArea.top,
+  "area-width": FORM.drawingArea.width, "area-height": FORM.drawingArea.height,
+});
+var clientElement = formElement.querySelector(".client");
+
+// The choice buttons, in the form's order (their indices are the form's); their captions come
+// from the form when it starts.
+var radios = FORM.choices.map(function (choice) {
+  var label = document.createElement("label");
+  label.className = "choice";
+  setPixels(label, { left: choice.left, top: choice.top, width: choice.width, height: choice.height });
+  var radio = document.createElement("input");
+  radio.type = "radio";
+  radio.name = "choice";
+  radio.id = choice.id;
+  radio.checked = choice.checked;
+  // The form's check, not the browser's memory of it, after Back or a reload.
+  radio.setAttribute("autocomplete", "off");
+  label.appendChild(radio);
+  label.appendChild(document.createElement("span"));
+  return radio;
+});
+
+// The drawing area: the canvas holds the surface's pixels, one canvas pixel for each. It takes
+// the focus (click or Tab) for the keyboard pointer.
+var image1 = document.createElement("canvas");
+image1.id = "image1";
+image1.width = SURFACE_WIDTH;
+image1.height = SURFACE_HEIGHT;
+image1.tabIndex = FORM.drawingArea.tabOrder >= 0 ? 0 : -1;
+image1.setAttribute("aria-label", "描画領域");
+image1.setAttribute("aria-describedby", "picture-description");
+var context = image1.getContext("2d");
+
+// The order of the elements is the tab order; the page's own elements of the client area (the
+// reduced picture right after the drawing area, the messages) stay after them.
+var pageElements = clientElement.firstElementChild;
+var controls = FORM.choices.map(function (choice, index) {
+  return { element: radios[index].parentElement, order: choice.tabOrder };
+});
+controls.push({ element: image1, order: FORM.drawingArea.tabOrder });
+controls.sort(function (a, b) { return (a.order < 0) - (b.order < 0) || a.order - b.order; });
+controls.forEach(function (control) { clientElement.insertBefore(control.element, pageElements); });
 
 var wasm = null; // the started module
 var redrawPending = false;

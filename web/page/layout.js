@@ -2,8 +2,8 @@
 // the fullscreen notice.
 // Owns: ARRANGEMENTS, layout, chooseLayout, onDevicePixel, fit, showReduced, offerFullscreen,
 // the resize and afterprint listeners.
-// Uses: form (formElement, image1, context, hasPicture, the sizes), bar (placeBar: the bar
-// stands beside the form wherever the form is).
+// Uses: form (FORM, MENU_BAR_HEIGHT, formElement, image1, context, hasPicture, the sizes), bar
+// (placeBar: the bar stands beside the form wherever the form is).
 //
 // The drawing area is shown at a whole number of device pixels per picture pixel wherever the
 // browser's window can hold that, in the window's own arrangement where it fits, else in a
@@ -12,7 +12,8 @@
 // each screen pixel averages the picture pixels it covers: a one-pixel line becomes fainter,
 // never absent (a plain scaled canvas drops whole rows and columns).
 var ARRANGEMENTS = [
-  { name: "window", width: FORM_WIDTH, height: FORM_HEIGHT, areaLeft: 8, areaTop: 44 },
+  { name: "window", width: FORM_WIDTH, height: FORM_HEIGHT, areaLeft: FORM.drawingArea.left,
+    areaTop: MENU_BAR_HEIGHT + FORM.drawingArea.top },
   { name: "wide", width: 870, height: 620, areaLeft: 8, areaTop: 20 },
 ];
 

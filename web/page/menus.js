@@ -4,10 +4,17 @@
 // "menubar" and "menu", the items "menuitem", those with a submenu "aria-haspopup" with
 // "aria-expanded"; the keyboard focus moves to the highlighted item (the look stays: the
 // highlight is the focus's mark), and goes back where it was when the menus close.
-// Owns: captionNodes, accessKey, matchesKey, barItems, the open popups (open, openTopIndex,
+// Owns: opensMenu, captionNodes, accessKey, matchesKey, barItems, the open popups (open,
+// openTopIndex,
 // barFocus, focusBefore), menuOpen, inMenus, focusItem, setBarActive, selectBar, closeLevel,
-// closeAll, closeMenus, closeLevelsAbove, openTop, openPopup, highlight, openSubmenu, activate, runCommand, menuKey.
-// Uses: form (MENU, wasm, menuBar, popupLayer, grab), failures (guarded).
+// closeAll, closeMenus, closeLevelsAbove, openTop, openPopup, highlight, openSubmenu, activate,
+// runCommand, menuKey.
+// Uses: form (MENU, MENU_BAR_HEIGHT, wasm, menuBar, popupLayer, grab), failures (guarded).
+
+// An item with sub-items opens a menu; any other runs its command.
+function opensMenu(item) {
+  return item.items.length > 0;
+}
 
 function captionNodes(caption) {
   var fragment = document.createDocumentFragment();
@@ -132,7 +139,7 @@ function openTop(index, byKeyboard) {
   setBarActive(index);
   grab.hidden = false;
   var bar = barItems[index];
-  openPopup(MENU[index].items, bar, bar.offsetLeft, 20, byKeyboard);
+  openPopup(MENU[index].items, bar, bar.offsetLeft, MENU_BAR_HEIGHT, byKeyboard);
 }
 
 function openPopup(items, owner, left, top, byKeyboard) {
@@ -146,11 +153,11 @@ function openPopup(items, owner, left, top, byKeyboard) {
   var level = { items: items, element: element, active: -1, rows: [], owner: owner };
   items.forEach(function (item, index) {
     var row = document.createElement("div");
-    row.className = "popup-item" + (item.items ? " submenu" : "");
+    row.className = "popup-item" + (opensMenu(item) ? " submenu" : "");
     row.id = item.id;
     row.setAttribute("role", "menuitem");
     row.tabIndex = -1;
-    if (item.items && item.items.length) {
+    if (opensMenu(item)) {
       row.setAttribute("aria-haspopup", "menu");
       row.setAttribute("aria-expanded", "false");
     }
@@ -158,7 +165,7 @@ function openPopup(items, owner, left, top, byKeyboard) {
     row.addEventListener("pointerenter", function () {
       if (open[depth] !== level) return;
       highlight(depth, index);
-      if (item.items) openSubmenu(depth, index, false);
+      if (opensMenu(item)) openSubmenu(depth, index, false);
       else closeLevelsAbove(depth + 1);
     });
     row.addEventListener("click", function (event) {
@@ -195,7 +202,7 @@ function activate(depth, index, byKeyboard) {
   var item = open[depth] && open[depth].items[index];
   if (!item) return;
   highlight(depth, index);
-  if (item.items) {
+  if (opensMenu(item)) {
     openSubmenu(depth, index, byKeyboard);
     return;
   }
@@ -253,7 +260,7 @@ function menuKey(event) {
       highlight(depth, level.active <= 0 ? count - 1 : level.active - 1);
       return;
     case "ArrowRight":
-      if (level.active >= 0 && level.items[level.active].items) {
+      if (level.active >= 0 && opensMenu(level.items[level.active])) {
         openSubmenu(depth, level.active, true);
       } else {
         openTop((openTopIndex + 1) % MENU.length, true);

@@ -9,7 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { launch, openPage } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import {
-  FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, centreOf, clickChoice,
+  FAULTS_PAGE, FORM, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, centreOf, clickChoice,
   menuByKeys, menuByMouse, mouseAway, mouseTo, nativePicture, pagePicture, pageState, penOf,
   surfaceToPage,
 } from "./support.mjs";
@@ -91,6 +91,83 @@ describe("the page as the window", () => {
     assert.deepEqual(places.radios, [[32, 2, 113, 17], [172, 2, 97, 17], [288, 2, 97, 17]]);
     assert.equal(places.rendering, "pixelated");
     assert.equal(places.touchAction, "none");
+    assertQuiet(record);
+  });
+});
+
+describe("the page shows the form's description", () => {
+  // A caption as shown: the "&" before the access key left out, the key underlined.
+  const shown = (caption) => ({ text: caption.replace(/&(.)/, "$1"), key: caption.match(/&(.)/)[1] });
+
+  test("title, client area, choice buttons and drawing area, item by item, in tab order", async () => {
+    const form = FORM();
+    const { page, record } = await open({ width: 1024, height: 768 });
+    assert.equal(await page.title(), form.caption.replace(/ {2,}/g, (run) => "\u00a0".repeat(run.length)));
+    const dom = await page.evaluate(() => {
+      const client = document.querySelector(".client");
+      const origin = client.getBoundingClientRect();
+      const place = (e) => {
+        const r = e.getBoundingClientRect();
+        return { left: r.left - origin.left, top: r.top - origin.top, width: r.width, height: r.height };
+      };
+      const area = document.getElementById("image1");
+      return {
+        client: { width: origin.width, height: origin.height },
+        radios: Array.from(client.querySelectorAll("input[type=radio]"), (r) => ({
+          id: r.id, ...place(r.parentElement), checked: r.checked })),
+        area: { ...place(area), surface: [area.width, area.height], tabIndex: area.tabIndex },
+        // The focusable controls in the order of the document, which is the tab order.
+        order: Array.from(client.querySelectorAll("input, canvas"), (e) => e.id),
+      };
+    });
+    assert.deepEqual(dom.client, { width: form.clientWidth, height: form.clientHeight });
+    assert.deepEqual(dom.radios, form.choices.map((c) => ({
+      id: c.id, left: c.left, top: c.top, width: c.width, height: c.height, checked: c.checked })));
+    const area = form.drawingArea;
+    assert.deepEqual(dom.area, {
+      left: area.left, top: area.top, width: area.width, height: area.height,
+      surface: [area.width, area.height], tabIndex: area.tabOrder >= 0 ? 0 : -1 });
+    const controls = [...form.choices.map((c) => [c.tabOrder, c.id]), [area.tabOrder, "image1"]];
+    controls.sort((a, b) => a[0] - b[0]);
+    assert.deepEqual(dom.order, controls.map(([, id]) => id));
+    // The hint the drawing area shows is the description's.
+    await menuByMouse(page, "D1");
+    assert.equal((await pageState(page)).hint, area.hint);
+    assertQuiet(record);
+  });
+
+  test("the menu tree: each menu's items, captions, access keys and sub-menus", async () => {
+    const form = FORM();
+    const { page, record } = await open({ width: 1024, height: 768 });
+    const bar = await page.evaluate(() => Array.from(document.querySelectorAll(".menubar-item"), (e) => ({
+      id: e.id, text: e.textContent, key: e.querySelector(".key").textContent })));
+    assert.deepEqual(bar, form.menuBar.map((m) => ({ id: m.id, ...shown(m.caption) })));
+    // The rows of the newest popup, as shown.
+    const rows = () => page.evaluate(() => {
+      const popups = document.querySelectorAll(".popup");
+      return Array.from(popups[popups.length - 1].querySelectorAll(".popup-item"), (e) => ({
+        id: e.id, text: e.textContent, key: e.querySelector(".key").textContent,
+        submenu: e.classList.contains("submenu") }));
+    });
+    const expectRows = async (items, depth) => {
+      assert.deepEqual(await rows(), items.map((item) => ({
+        id: item.id, ...shown(item.caption), submenu: item.items.length > 0 })));
+      for (const item of items) {
+        if (!item.items.length) continue;
+        const p = await centreOf(page, `#${item.id}`);
+        await page.mouse.move(p.x, p.y);
+        assert.equal((await pageState(page)).menusOpen, depth + 1, item.id);
+        await expectRows(item.items, depth + 1);
+        await page.keyboard.press("Escape");
+      }
+    };
+    for (const menu of form.menuBar) {
+      const p = await centreOf(page, `#${menu.id}`);
+      await page.mouse.click(p.x, p.y);
+      await expectRows(menu.items, 1);
+      await page.keyboard.press("Escape");
+      assert.equal((await pageState(page)).menusOpen, 0);
+    }
     assertQuiet(record);
   });
 });

@@ -16,6 +16,7 @@ seconds="${3:-60}"
 
 export KANSU_PAGE="$web/kansu.html"
 export KANSU_FAULTS_PAGE="$web/kansu-faults.html"
+export KANSU_FORM="$web/form.json"
 export KANSU_RENDER="$native/kansu-render"
 export KANSU_ASSETS="$root/assets"
 export KANSU_SITE="$web/site"

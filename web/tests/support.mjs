@@ -17,6 +17,8 @@ export const PAGE = () => path.resolve(required("KANSU_PAGE"));
 export const FAULTS_PAGE = () => path.resolve(required("KANSU_FAULTS_PAGE"));
 export const RENDER = () => path.resolve(required("KANSU_RENDER"));
 export const ASSETS = () => path.resolve(required("KANSU_ASSETS"));
+// The form's description as the core wrote it for the page (app/form_layout.h).
+export const FORM = () => JSON.parse(fs.readFileSync(required("KANSU_FORM"), "utf8"));
 
 export const SURFACE_WIDTH = 730;
 export const SURFACE_HEIGHT = 600;
