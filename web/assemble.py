@@ -42,6 +42,22 @@ def title_text(caption):
     return html.escape(caption, quote=False)
 
 
+def fill_form(shell, form_path):
+    """The shell with the form's title and description in place of their markers."""
+    with open(form_path, encoding="utf-8") as f:
+        form_text = f.read().strip()
+    try:
+        caption = json.loads(form_text)["caption"]
+    except (ValueError, KeyError, TypeError) as e:
+        sys.exit(f"assemble.py: {form_path} is not the form's description: {e}")
+    for marker, text in (("@KANSU_TITLE@", title_text(caption)),
+                         ("@KANSU_FORM@", json_safe(form_text))):
+        if shell.count(marker) != 1:
+            sys.exit(f"assemble.py: the shell must hold {marker} once")
+        shell = shell.replace(marker, text)
+    return shell
+
+
 def page_code(room_paths):
     parts = ['(function () {\n"use strict";\n']
     for path in room_paths:
@@ -64,12 +80,7 @@ def main(argv):
         shell = f.read()
     with open(style_path, encoding="utf-8") as f:
         style = f.read()
-    with open(form_path, encoding="utf-8") as f:
-        form_text = f.read().strip()
-    try:
-        caption = json.loads(form_text)["caption"]
-    except (ValueError, KeyError, TypeError) as e:
-        sys.exit(f"assemble.py: {form_path} is not the form's description: {e}")
+    shell = fill_form(shell, form_path)
     with open(wasm_path, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
     with open(module_path, encoding="utf-8") as f:
@@ -79,8 +90,6 @@ def main(argv):
         sys.exit(f"assemble.py: {style_path} must not contain </style")
 
     parts = {
-        "@KANSU_TITLE@": title_text(caption),
-        "@KANSU_FORM@": json_safe(form_text),
         "/*@KANSU_STYLE@*/": style,
         "@KANSU_WASM@": wasm,
         "/*@KANSU_MODULE@*/": module,

@@ -3,9 +3,10 @@
 (default-src 'self'; script-src 'self' 'wasm-unsafe-eval'), with its web app manifest, its icons
 and the service worker that keeps it for offline use.
 
-  index.html            the shell, with nothing inline that the policy forbids: its style, its
-                        scripts and the controls' style attributes go to the files below; each
-                        script and style pinned by its digest, and the WebAssembly's digest
+  index.html            the shell with the form's title and description (data, which the
+                        policy allows), and nothing inline that the policy forbids: its style,
+                        its scripts and the controls' style attributes go to the files below;
+                        each script and style pinned by its digest, and the WebAssembly's digest
   kansu.css             the page's style (and the style attributes of the shell, as classes)
   inline-N.js           the shell's own inline scripts, in their order (the WebAssembly check)
   kansu.js, kansu.wasm  the emscripten module and its WebAssembly (the page fetches it)
@@ -18,7 +19,7 @@ and the service worker that keeps it for offline use.
 
 The folder is written beside the target and put in its place whole.
 
-Usage: assemble_site.py SHELL STYLE WASM MODULE SITE_DIR ICON_SVG RSVG_CONVERT OUT_DIR ROOM...
+Usage: assemble_site.py SHELL STYLE FORM WASM MODULE SITE_DIR ICON_SVG RSVG_CONVERT OUT_DIR ROOM...
 """
 
 import base64
@@ -102,7 +103,7 @@ def site_index(shell, files):
 
     # What the policy would refuse, or what would leave the site's origin.
     for pattern, what in [
-        (r"<script(?![^>]*\ssrc=)[^>]*>", "an inline script"),
+        (r'<script(?![^>]*\s(?:src=|type="application/json"))[^>]*>', "an inline script"),
         (r"<style", "an inline style"),
         (r"\sstyle=", "a style attribute"),
         (r"\son[a-z]+\s*=", "an event handler attribute"),
@@ -162,14 +163,15 @@ def render_png(rsvg, svg_bytes, size):
 
 
 def main(argv):
-    if len(argv) < 10:
+    if len(argv) < 11:
         sys.exit(__doc__)
-    shell_path, style_path, wasm_path, module_path, site_dir, icon_path, rsvg, out_dir = argv[1:9]
-    rooms = argv[9:]
+    (shell_path, style_path, form_path, wasm_path, module_path, site_dir, icon_path, rsvg,
+     out_dir) = argv[1:10]
+    rooms = argv[10:]
 
     files = {}
     with open(shell_path, encoding="utf-8") as f:
-        index, extra_css = site_index(f.read(), files)
+        index, extra_css = site_index(assemble.fill_form(f.read(), form_path), files)
     with open(style_path, encoding="utf-8") as f:
         files["kansu.css"] = (f.read() + extra_css).encode("utf-8")
     with open(wasm_path, "rb") as f:
