@@ -117,7 +117,7 @@ describe("the page shows the form's description", () => {
           id: r.id, ...place(r.parentElement), checked: r.checked })),
         area: { ...place(area), surface: [area.width, area.height], tabIndex: area.tabIndex },
         // The focusable controls in the order of the document, which is the tab order.
-        order: Array.from(client.querySelectorAll("input, canvas"), (e) => e.id),
+        order: Array.from(client.querySelectorAll("input, [tabindex]"), (e) => e.id),
       };
     });
     assert.deepEqual(dom.client, { width: form.clientWidth, height: form.clientHeight });
