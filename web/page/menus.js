@@ -5,8 +5,7 @@
 // "aria-expanded"; the keyboard focus moves to the highlighted item (the look stays: the
 // highlight is the focus's mark), and goes back where it was when the menus close.
 // Owns: opensMenu, captionNodes, accessKey, matchesKey, barItems, the open popups (open,
-// openTopIndex,
-// barFocus, focusBefore), menuOpen, inMenus, focusItem, setBarActive, selectBar, closeLevel,
+// openTopIndex, barFocus, focusBefore), menuOpen, inMenus, focusItem, setBarActive, selectBar, closeLevel,
 // closeAll, closeMenus, closeLevelsAbove, openTop, openPopup, highlight, openSubmenu, activate,
 // runCommand, menuKey.
 // Uses: form (MENU, MENU_BAR_HEIGHT, wasm, menuBar, popupLayer, grab), failures (guarded).
