@@ -1,6 +1,6 @@
 // The drawing area: the surface's pixels shown unchanged, and the module's calls into the page
 // (web/page_library.js), which never throw into the module.
-// Owns: showPicture, pageCalls, showHint.
+// Owns: showPicture, canvasLost, pageCalls, showHint.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
 // pictureData, pictureAddress), failures (showFailure, thrownText), link (addressFollows),
 // layout (layout, showReduced), describing (pictureRedrawn, viewOpened).
@@ -25,7 +25,7 @@ function showPicture() {
   // Only the rectangles the module says changed (the whole picture the first time, or when most
   // of it changed): the copy into the canvas costs more than most redraws.
   var changes = wasm._kansu_picture_changes() >> 2; // a count, then x, y, width, height of each
-  if (!hasPicture) {
+  if (!hasPicture || !canvasHoldsPicture) {
     context.putImageData(pictureData, 0, 0);
   } else {
     for (var i = 0, count = wasm.HEAP32[changes]; i < count; ++i) {
@@ -34,9 +34,25 @@ function showPicture() {
     }
   }
   hasPicture = true;
+  canvasHoldsPicture = true;
   addressFollows();
   if (layout.reduced) showReduced();
 }
+
+// Whether the canvas still holds the picture last copied into it, so that a redraw may copy only
+// what changed. A 2D context the browser lost and restored (memory pressure, a GPU reset) comes
+// back blank: the picture is then copied whole, at once and at the next redraw.
+var canvasHoldsPicture = false;
+
+function canvasLost() {
+  canvasHoldsPicture = false;
+  if (!hasPicture || !pictureData || pictureData.data.buffer !== wasm.HEAPU8.buffer) return;
+  context.putImageData(pictureData, 0, 0);
+  canvasHoldsPicture = true;
+  if (layout.reduced) showReduced();
+}
+
+image1.addEventListener("contextrestored", canvasLost);
 
 // The hint is the drawing area's tooltip, which a finger never brings up: where the primary
 // pointer cannot hover, it is shown beside the picture for a few seconds when a view sets it.

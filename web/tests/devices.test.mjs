@@ -214,6 +214,9 @@ describe("layout: the picture exact wherever the window could hold it", () => {
         }
       }
       assert.deepEqual(lost, [], `${lost.length} lines leave no trace on the screen`);
+      // The lines were painted behind the page's back: as after a lost and restored canvas, the
+      // page puts its own picture back whole.
+      await page.evaluate(() => document.getElementById("image1").dispatchEvent(new Event("contextrestored")));
       // Said once, unobtrusively: fullscreen shows the picture exactly. It covers nothing.
       const notice = await page.evaluate(() => {
         const e = document.getElementById("fullscreen-notice");
