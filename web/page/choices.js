@@ -1,5 +1,5 @@
 // The choice buttons: a button checked by the user runs the form's choice handler.
-// Owns: the radios' change listeners, showFormsChoice and its pageshow listener.
+// Owns: the radios' change listeners, showFormsChoice and its pageshow listener, keepAsDefault.
 // Uses: form (wasm, radios), failures (guarded).
 
 // The buttons shown checked are the form's, whatever the browser restored into them (a page
@@ -8,6 +8,14 @@ function showFormsChoice() {
   if (!wasm) return;
   var checked = wasm._kansu_checked_choice();
   radios.forEach(function (radio, index) { radio.checked = index === checked; });
+  keepAsDefault(checked);
+}
+
+// WebKit puts the buttons (marked autocomplete="off") back to their default check some time
+// after it shows a page again from its back-forward cache, once the user has clicked one: the
+// default is kept the form's check, so that what it puts back is the form's choice too.
+function keepAsDefault(checked) {
+  radios.forEach(function (radio, index) { radio.defaultChecked = index === checked; });
 }
 
 window.addEventListener("pageshow", showFormsChoice);
@@ -15,6 +23,9 @@ window.addEventListener("pageshow", showFormsChoice);
 radios.forEach(function (radio, index) {
   // "change" fires only when the check moves to this button: the handler runs exactly then.
   radio.addEventListener("change", function () {
-    if (radio.checked && wasm) guarded(function () { wasm._kansu_check_choice(index); });
+    if (radio.checked && wasm) {
+      guarded(function () { wasm._kansu_check_choice(index); });
+      keepAsDefault(wasm._kansu_checked_choice());
+    }
   });
 });

@@ -78,6 +78,7 @@ var pageCalls = {
     // Setting checked from code fires no change event: the form has run the handler itself.
     var radio = radios[index];
     if (radio) radio.checked = true;
+    keepAsDefault(index);
   },
   hint: function (text) {
     if (text) image1.title = text;

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { ENGINES, launchEngine } from "./engines.mjs";
 import {
-  PAGE, assertSamePicture, clickChoice, menuByKeys, menuByMouse, mouseTo, pageState,
+  FAULTS_PAGE, PAGE, assertSamePicture, clickChoice, menuByKeys, menuByMouse, mouseTo, pageState,
   surfaceToPage,
 } from "./support.mjs";
 
@@ -187,4 +187,145 @@ describe(`${ENGINE}: the page`, () => {
       await assertQuiet(page);
       await page.close();
     });
+
+  // The choice buttons a browser restores (Firefox after a reload, a back-forward cache after
+  // Back) must be the form's own: the page sets them from the form whenever it is shown.
+  test("a page shown again after a reload or Back checks the form's own choice button", async () => {
+    const page = await open();
+    for (const how of ["reload", "back"]) {
+      await menuByMouse(page, "D1");
+      await clickChoice(page, 2);
+      assert.deepEqual(await shownAndFormChoice(page), { shown: 2, form: 2 });
+      if (how === "reload") await assertQuiet(page);
+      await page.evaluate(() => {
+        window.__kansuLeaving = true;
+        window.addEventListener("pageshow", () => { delete window.__kansuLeaving; });
+      });
+      if (how === "reload") {
+        await page.evaluate(() => { setTimeout(() => location.reload(), 0); });
+      } else {
+        await page.evaluate((url) => { setTimeout(() => { location.href = url; }, 0); }, "file://" + FAULTS_PAGE());
+        await shownAgain(page, () => location.pathname.endsWith("kansu-faults.html"));
+        await page.evaluate(() => { setTimeout(() => history.back(), 0); });
+      }
+      await shownAgain(page, () => !location.pathname.endsWith("kansu-faults.html"));
+      const after = await shownAndFormChoice(page);
+      assert.equal(after.shown, after.form, `after ${how}: the button shown checked is the form's`);
+      // And a click on another button reaches the form.
+      const other = after.form === 1 ? 0 : 1;
+      await clickChoice(page, other);
+      assert.deepEqual(await shownAndFormChoice(page), { shown: other, form: other }, `after ${how}`);
+    }
+    if (ENGINE === "webkit") {
+      console.log("webkit: console errors of a page loaded again by a reload or Back are not read " +
+        "(the error hook lives in the document WebDriver opened)");
+    } else {
+      await assertQuiet(page);
+    }
+    await page.close();
+  });
+
+  // Every window of the list holds the whole form without scrolling; where it can, the drawing
+  // area is shown one to one, otherwise the reduced picture is shown at its own device pixels
+  // and every row and column of the picture leaves a trace in it.
+  const LAYOUTS = [[1366, 635, false], [1280, 650, false], [1366, 768, false], [1366, 607, true], [1024, 500, true]];
+  for (const [width, height, reduced] of LAYOUTS) {
+    test(`${width} x ${height}: ${reduced ? "reduced, no line lost" : "one to one"}, nothing to scroll`, async () => {
+      const page = await open({ width, height });
+      await menuByMouse(page, "S2");
+      await mouseTo(page, 250, 150);
+      const shown = await page.evaluate(() => {
+        const root = document.documentElement;
+        const area = document.getElementById("image1").getBoundingClientRect();
+        const copy = document.getElementById("image1-shown");
+        const r = copy.getBoundingClientRect();
+        return {
+          scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight,
+          ratio: devicePixelRatio,
+          area: [area.width, area.height],
+          reduced: document.getElementById("form1").classList.contains("reduced"),
+          copyCss: [r.width, r.height],
+          copyPixels: [copy.width, copy.height],
+        };
+      });
+      assert.equal(shown.scrolls, false, "the page scrolls");
+      assert.equal(shown.reduced, reduced);
+      if (!reduced) {
+        assert.deepEqual(shown.area.map((v) => v * shown.ratio), [730, 600], "the area one to one");
+      } else {
+        // The reduced picture is drawn at one canvas pixel per device pixel.
+        assert.deepEqual(shown.copyCss.map((v) => Math.round(v * shown.ratio)), shown.copyPixels);
+        const lost = await page.evaluate(linesLostInReduction);
+        assert.deepEqual(lost, [], `${lost.length} lines leave no trace in the reduced picture`);
+        await page.evaluate(() => document.getElementById("image1").dispatchEvent(new Event("contextrestored")));
+      }
+      await mouseTo(page, 100, 243);
+      await assertSamePicture(page, ["menu S2", "move 250 150", "move 100 243"]);
+      await assertQuiet(page);
+      await page.close();
+    });
+  }
 });
+
+async function shownAndFormChoice(page) {
+  return page.evaluate(() => ({
+    shown: [1, 2, 3].findIndex((i) => document.getElementById(`RadioButton${i}`).checked),
+    form: window.kansu.module._kansu_checked_choice(),
+  }));
+}
+
+// Waits until the page that `where` recognises is shown and started (a navigation destroys the
+// context a call runs in: such a call is tried again).
+async function shownAgain(page, where) {
+  const test = `(${where})() && document.readyState === "complete" && window.kansu !== undefined && !window.__kansuLeaving`;
+  for (let i = 0; i < 300; ++i) {
+    try {
+      if (await page.evaluate(new Function(`return ${test};`))) return;
+    } catch { /* the page is changing */ }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("the page was not shown again within 30 s");
+}
+
+// In the page: one-pixel black lines on white, every sixth row and then every sixth column at
+// each offset, are drawn on the drawing area's canvas and reduced by the page; returns the
+// lines that do not darken the reduced picture by at least half the scale where they fall.
+function linesLostInReduction() {
+  const c = document.getElementById("image1");
+  const copy = document.getElementById("image1-shown");
+  const every = 6;
+  const lost = [];
+  for (const vertical of [false, true]) {
+    for (let offset = 0; offset < every; ++offset) {
+      const image = new ImageData(c.width, c.height);
+      for (let y = 0; y < c.height; ++y) {
+        for (let x = 0; x < c.width; ++x) {
+          const at = vertical ? x : y;
+          const v = at >= offset && (at - offset) % every === 0 ? 0 : 255;
+          const i = (y * c.width + x) * 4;
+          image.data[i] = image.data[i + 1] = image.data[i + 2] = v;
+          image.data[i + 3] = 255;
+        }
+      }
+      c.getContext("2d").putImageData(image, 0, 0);
+      window.kansu.pictureChanged();
+      const shown = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+      const along = vertical ? copy.width : copy.height;
+      const across = vertical ? copy.height : copy.width;
+      const size = vertical ? c.width : c.height;
+      const scale = along / size;
+      const mean = (i) => {
+        let sum = 0;
+        for (let j = 0; j < across; ++j) sum += shown[(vertical ? j * copy.width + i : i * copy.width + j) * 4];
+        return sum / across;
+      };
+      for (let line = offset; line < size; line += every) {
+        let darkest = 255;
+        const last = Math.min(along - 1, Math.ceil((line + 1) * scale) - 1);
+        for (let i = Math.floor(line * scale); i <= last; ++i) darkest = Math.min(darkest, mean(i));
+        if (darkest > 255 - 255 * scale / 2 + 8) lost.push(`${vertical ? "column" : "row"} ${line}`);
+      }
+    }
+  }
+  return lost;
+}
