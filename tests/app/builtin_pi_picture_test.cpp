@@ -82,8 +82,10 @@ std::uint32_t Pack(const Color& c, const std::vector<std::uint32_t>& masks) {
   for (int i = 0; i < 3; ++i) {
     const std::uint32_t m = masks[static_cast<std::size_t>(i)];
     int shift = 0, width = 0;
-    while (!((m >> shift) & 1)) ++shift;
-    while ((m >> (shift + width)) & 1) ++width;
+    // A mask may reach the top bit: a shift by 32 would be undefined.
+    while (shift < 32 && !((m >> shift) & 1)) ++shift;
+    if (shift == 32) continue;  // an empty mask holds nothing of the channel
+    while (shift + width < 32 && ((m >> (shift + width)) & 1)) ++width;
     v |= (static_cast<std::uint32_t>(channels[i]) >> (8 - std::min(width, 8))) << shift;
   }
   return v;

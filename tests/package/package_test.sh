@@ -112,7 +112,9 @@ else
   check test -f /usr/share/kansu/Pai16.bmp
 
   # A display of our own: the server picks a free one and names it once it takes connections.
-  Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+  # It does not reset when its last client leaves (a desktop never does: its session stays
+  # connected), so the second program does not come while it resets and find no display.
+  Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp -noreset 3>"$out/display" >"$out/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do
     grep -q '^[0-9]' "$out/display" 2>/dev/null && break
