@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <numeric>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "app/form_layout.h"
 #include "app/form_logic.h"
 #include "canvas/extended.h"
 #include "canvas/null_canvas.h"
@@ -22,13 +25,37 @@ namespace kansu {
 
 namespace {
 
-// The views as the menus name them, without the access keys.
-constexpr std::string_view kQuadraticFamily = "２次関数の最大・最小";
-constexpr std::string_view kTrigFamily = "三角関数のグラフ";
-constexpr std::string_view kModeNames[] = {"範囲固定・グラフ移動", "グラフ固定・範囲の幅が変化",
-                                           "グラフ固定・範囲の位置が移動"};
-constexpr std::string_view kFunctionNames[] = {"正弦（ＳＩＮ）", "余弦（ＣＯＳ）",
-                                               "正接（ＴＡＮ）"};
+// A menu caption as words: without its access key ("(&D)") and the ideographic spaces that pad
+// the menu bar's captions.
+std::string MenuWords(std::string_view caption) {
+  std::string words(caption);
+  const std::size_t key = words.find("(&");
+  if (key != std::string::npos) words.erase(key, words.find(')', key) + 1 - key);
+  constexpr std::string_view kIdeographicSpace = "\u3000";
+  while (words.starts_with(kIdeographicSpace)) words.erase(0, kIdeographicSpace.size());
+  while (words.ends_with(kIdeographicSpace)) words.erase(words.size() - kIdeographicSpace.size());
+  return words;
+}
+
+// Appends the words of the menu items on the way to `id`, joined by "、"; true when found.
+bool AppendMenuPath(std::span<const FormMenuItem> items, std::string_view id, std::string& s) {
+  for (const FormMenuItem& item : items) {
+    const std::size_t mark = s.size();
+    if (!s.empty()) s += "、";
+    s += MenuWords(item.caption);
+    if (item.id == id || AppendMenuPath(item.items, id, s)) return true;
+    s.resize(mark);
+  }
+  return false;
+}
+
+// The view as its menu item and the menus above it name it (the view is the menu command that
+// opened it), from the menu bar down, joined by "、".
+std::string ViewName(int command) {
+  std::string s;
+  AppendMenuPath(MainFormLayout().menuBar, kMenuCommands[command].name, s);
+  return s;
+}
 
 constexpr int kAreaWidth = 730;
 constexpr int kAreaHeight = 600;
@@ -117,10 +144,7 @@ std::string DescribeQuadratic(const ViewState& state, int X) {
   const bool convexDown = state.ViewMode % 10 == 1;
   const int choice = state.ShowChoice >= 0 && state.ShowChoice <= 2 ? state.ShowChoice : 0;
   std::string s;
-  s += kQuadraticFamily;
-  s += "、";
-  s += kModeNames[state.ViewMode / 10 - 1];
-  s += convexDown ? "、下に凸" : "、上に凸";
+  s += ViewName(2 * (state.ViewMode / 10 - 1) + (convexDown ? 0 : 1));
   s += "、「";
   s += kQuadraticChoiceCaptions[choice];
   s += "」を表示。頂点は x=" + Integer(range->VertexX);
@@ -204,9 +228,7 @@ std::string DescribeTrig(const ViewState& state, int X, int Y) {
                                        kGraphChoiceCaption};
 
   std::string s;
-  s += kTrigFamily;
-  s += "、";
-  s += kFunctionNames[function];
+  s += ViewName(6 + function);
   s += "、「";
   s += captions[choice];
   s += "」を表示。";
