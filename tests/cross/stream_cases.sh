@@ -19,13 +19,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 
-R() {
-  if [ -f "$build/kansu-render.js" ]; then
-    node --no-experimental-fetch --stack-size=4096 "$build/kansu-render.js" --assets "$assets" "$@"
-  else
-    "$build/kansu-render" --assets "$assets" "$@"
-  fi
-}
+if [ -f "$build/kansu-render.js" ]; then
+  renderer=(node --no-experimental-fetch --stack-size=4096 "$build/kansu-render.js")
+else
+  renderer=("$build/kansu-render")
+fi
+R() { "${renderer[@]}" --assets "$assets" "$@"; }
 
 # A script whose trace is far larger than a pipe holds.
 long_script="menu D1$(for i in $(seq 1 400); do printf '; move %d %d' "$i" "$i"; done)"
@@ -74,13 +73,13 @@ run_case() {
       echo "standard error:"
       cat "$work/$case.err"
       echo "on disk:"
-      (cd "$dir" && for f in $(ls -A); do echo "$f: $(describe "$f")"; done)
+      (cd "$dir" && for f in $(LC_ALL=C ls -A); do echo "$f: $(describe "$f")"; done)
     } >"$records/$case.txt"
   fi
 }
 status_is() { [ "$(cat "$work/$case.status")" = "$1" ]; }
 err_is() { [ "$(cat "$work/$case.err")" = "$1" ]; }
-only_files() { [ "$(ls -A | tr '\n' ' ')" = "$* " ]; }
+only_files() { [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "${*:+$* }" ]; }
 
 # A picture named as standard output is written through the open descriptor: appended where the
 # shell appends, and the file that received the redirection is never replaced.
@@ -211,6 +210,73 @@ check_error_texts() {
   check "the texts" err_is "kansu-render: cannot write \"loop/x.svg\": Too many levels of symbolic links
 kansu-render: cannot write \"$(printf 'n%.0s' $(seq 300)).svg\": File name too long
 kansu-render: cannot write \"folder\": Is a directory"
+}
+
+# Opening a script file or the picture of pi gives the same reasons: a name longer than the file
+# system takes, a loop of symbolic links.
+case_open_error_texts() {
+  local long
+  long="$(printf 'n%.0s' $(seq 300))"
+  ln -s loop loop
+  R --script "$long"
+  R --script loop/x
+  R --assets "$long" -e 'menu D1'
+  R --assets loop -e 'menu D1'
+}
+check_open_error_texts() {
+  local long
+  long="$(printf 'n%.0s' $(seq 300))"
+  check "exit status 1" status_is 1
+  check "the texts" err_is "kansu-render: cannot read the script file \"$long\": File name too long
+kansu-render: cannot read the script file \"loop/x\": Too many levels of symbolic links
+kansu-render: ファイル $PWD/$long/Pai16.bmp は開けません。 File name too long 
+kansu-render: ファイル $PWD/loop/Pai16.bmp は開けません。 Too many levels of symbolic links "
+}
+
+# Arguments are taken as the bytes they are, not as text: names that are not valid UTF-8 are
+# written and read under exactly those names, and a script or an argument quotes such bytes.
+case_argument_bytes() {
+  R -e 'menu D1' --png $'x\xff.png' && echo 'written'
+  echo 'menu U1' >$'script\xfe.txt'
+  R --script $'script\xfe.txt' --state
+  mkdir $'pictures\xfd'
+  cp "$assets/Pai16.bmp" $'pictures\xfd/'
+  R --assets $'pictures\xfd' -e 'menu S2' --state
+  R -e $'menu D1; move 1\xff 2'
+  R $'--bad\xc3' 2>&1 >/dev/null | head -1 >&2
+  R -e 'menu D1' --svg '' --png $'\xe3\x81\x82.png'
+}
+check_argument_bytes() {
+  check "exit status 1 (the last run)" status_is 1
+  check "the picture is written under the name given, the rest as it was" only_files \
+    $'pictures\xfd' $'script\xfe.txt' $'x\xff.png' "$(printf '\343\201\202.png')"
+  check "the picture is whole" bash -c '[ "$(describe $'"'"'x\xff.png'"'"')" = "PNG 730x600 complete" ]'
+  check "the script file and the pictures' folder were read" bash -c \
+    '[ "$(cat "$0")" = "written
+ViewMode=12 ShowChoice=0 CurveA=-0.015 BaseA=0.015 VertexY=50 RangeParam=285
+ViewMode=100 ShowChoice=2 CurveA=0.015 BaseA=0.015 VertexY=0 RangeParam=0" ]' "$work/$case.out"
+  check "the bytes quoted" err_is 'kansu-render: script: line 1, column 15: X must be a whole number, not "1\xFF"
+kansu-render: unknown argument "--bad\xC3"
+kansu-render: cannot write "": No such file or directory'
+}
+
+# A picture interrupted while it is written (Ctrl-C, a termination, a closed terminal) leaves no
+# temporary file, and the program ends by that signal. The signal comes when the complete
+# temporary file is about to be renamed over the target: strace holds the rename and sends it.
+case_interrupted_write() {
+  local signal
+  for signal in INT TERM HUP; do
+    strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+      -e inject=rename,renameat,renameat2:error=EINTR:signal="SIG$signal" \
+      "${renderer[@]}" --assets "$assets" -e 'menu D1' --png "$signal.png"
+    echo "SIG$signal: exit status $?"
+  done
+}
+check_interrupted_write() {
+  check "ended by each signal" bash -c '[ "$(cat "$0")" = "SIGINT: exit status 130
+SIGTERM: exit status 143
+SIGHUP: exit status 129" ]' "$work/$case.out"
+  check "nothing on disk" only_files
 }
 
 # A file made read-only is not replaced, not even by root.
