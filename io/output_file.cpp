@@ -16,6 +16,17 @@
 
 #include "io/system_error.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under node no signal handler can run while the program runs, so the program that runs it is
+// told which temporary file exists (a name, or null for none), to remove it if the program is
+// ended by a signal (kansu-render.js: web/render_node_pre.js).
+EM_JS(void, KansuTemporaryFileChanged, (const char* name), {
+  if (Module['temporaryFileChanged']) Module['temporaryFileChanged'](name);
+});
+#endif
+
 namespace kansu {
 
 namespace {
@@ -84,8 +95,16 @@ class InterruptsRemoveTemporary {
     g_temporaryFolder = -1;
     std::memcpy(g_temporaryName, name.c_str(), name.size() + 1);
     g_temporaryFolder = folder;
+#ifdef __EMSCRIPTEN__
+    KansuTemporaryFileChanged(g_temporaryName);
+#endif
   }
-  static void Forget() { g_temporaryFolder = -1; }
+  static void Forget() {
+    g_temporaryFolder = -1;
+#ifdef __EMSCRIPTEN__
+    KansuTemporaryFileChanged(nullptr);
+#endif
+  }
 
  private:
   struct sigaction previous_[std::size(kInterruptSignals)]{};

@@ -2,7 +2,8 @@
 # kansu-render's files and streams, for one build (a native build folder, or build-web, whose
 # kansu-render.js runs under node): redirections named as /dev/stdout and the like, pipes, FIFOs,
 # a reader that goes away, a file-size limit, leftover temporary files, names that do not fit on
-# one line, error texts, read-only targets, a closed standard output. Each case runs in a folder
+# one line, error texts, read-only targets, a closed standard output, arguments that are not
+# UTF-8, a write interrupted by a signal (held with strace). Each case runs in a folder
 # of its own and checks what must hold; with RECORDS, each case also writes there what a user
 # sees (standard output, standard error, exit status, what is left on disk), for
 # compare_builds.sh to compare between two builds.
@@ -218,10 +219,14 @@ case_open_error_texts() {
   local long
   long="$(printf 'n%.0s' $(seq 300))"
   ln -s loop loop
-  R --script "$long"
-  R --script loop/x
-  R --assets "$long" -e 'menu D1'
-  R --assets loop -e 'menu D1'
+  # The picture's path is shown from the case's folder, which differs between runs.
+  {
+    R --script "$long"
+    R --script loop/x
+    R --assets "$long" -e 'menu D1'
+    R --assets loop -e 'menu D1'
+  } 2>&1 >/dev/null | sed "s|$PWD/||" >&2
+  return "${PIPESTATUS[0]}"
 }
 check_open_error_texts() {
   local long
@@ -229,8 +234,8 @@ check_open_error_texts() {
   check "exit status 1" status_is 1
   check "the texts" err_is "kansu-render: cannot read the script file \"$long\": File name too long
 kansu-render: cannot read the script file \"loop/x\": Too many levels of symbolic links
-kansu-render: ファイル $PWD/$long/Pai16.bmp は開けません。 File name too long 
-kansu-render: ファイル $PWD/loop/Pai16.bmp は開けません。 Too many levels of symbolic links "
+kansu-render: ファイル $long/Pai16.bmp は開けません。 File name too long 
+kansu-render: ファイル loop/Pai16.bmp は開けません。 Too many levels of symbolic links "
 }
 
 # Arguments are taken as the bytes they are, not as text: names that are not valid UTF-8 are
@@ -244,12 +249,15 @@ case_argument_bytes() {
   R --assets $'pictures\xfd' -e 'menu S2' --state
   R -e $'menu D1; move 1\xff 2'
   R $'--bad\xc3' 2>&1 >/dev/null | head -1 >&2
+  (cd $'pictures\xfd' && R --assets . -e 'menu D1' --png $'../pictures\xfd/y.png' --svg z.svg)
   R -e 'menu D1' --svg '' --png $'\xe3\x81\x82.png'
 }
 check_argument_bytes() {
   check "exit status 1 (the last run)" status_is 1
   check "the picture is written under the name given, the rest as it was" only_files \
     $'pictures\xfd' $'script\xfe.txt' $'x\xff.png' "$(printf '\343\201\202.png')"
+  check "pictures written in a folder of such a name, also from inside it" bash -c \
+    '[ "$(LC_ALL=C ls -A $'"'"'pictures\xfd'"'"' | tr "\n" " ")" = "Pai16.bmp y.png z.svg " ]'
   check "the picture is whole" bash -c '[ "$(describe $'"'"'x\xff.png'"'"')" = "PNG 730x600 complete" ]'
   check "the script file and the pictures' folder were read" bash -c \
     '[ "$(cat "$0")" = "written
@@ -263,20 +271,27 @@ kansu-render: cannot write "": No such file or directory'
 # A picture interrupted while it is written (Ctrl-C, a termination, a closed terminal) leaves no
 # temporary file, and the program ends by that signal. The signal comes when the complete
 # temporary file is about to be renamed over the target: strace holds the rename and sends it.
+interrupted() {  # interrupted SIGNAL ARGS...: kansu-render ARGS, sent SIGNAL as it renames
+  # (The shell's own note of a process ended by a signal, which names its id, is left out.)
+  {
+    strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+      -e inject=rename,renameat,renameat2:error=EINTR:signal="$1" \
+      "${renderer[@]}" --assets "$assets" "${@:2}" 2>&3
+  } 3>&2 2>/dev/null
+  echo "$1: exit status $?"
+}
 case_interrupted_write() {
   local signal
-  for signal in INT TERM HUP; do
-    strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
-      -e inject=rename,renameat,renameat2:error=EINTR:signal="SIG$signal" \
-      "${renderer[@]}" --assets "$assets" -e 'menu D1' --png "$signal.png"
-    echo "SIG$signal: exit status $?"
-  done
+  for signal in INT TERM HUP; do interrupted "SIG$signal" -e 'menu D1' --png "$signal.png"; done
+  # Also where the temporary file's path is longer than the system takes.
+  interrupted SIGTERM -e 'menu D1' --svg "$(longest_path)"
 }
 check_interrupted_write() {
   check "ended by each signal" bash -c '[ "$(cat "$0")" = "SIGINT: exit status 130
 SIGTERM: exit status 143
-SIGHUP: exit status 129" ]' "$work/$case.out"
-  check "nothing on disk" only_files
+SIGHUP: exit status 129
+SIGTERM: exit status 143" ]' "$work/$case.out"
+  check "no file on disk" bash -c '[ -z "$(find . -type f)" ]'
 }
 
 # A file made read-only is not replaced, not even by root.
@@ -293,12 +308,17 @@ check_read_only_target() {
 
 # A path as long as the system takes (4,094 bytes here): the longer temporary name beside it does
 # not make it fail.
-case_longest_path() {
+longest_path() {  # makes the folders of such a path in the current folder and prints the path
   local folder="$PWD"
   while [ $((${#folder} + 201)) -lt 3894 ]; do folder="$folder/$(printf 'd%.0s' $(seq 200))"; done
   while [ $((4094 - ${#folder} - 1)) -gt 250 ]; do folder="$folder/$(printf 'e%.0s' $(seq 100))"; done
   mkdir -p "$folder"
-  local name="$folder/$(printf 'f%.0s' $(seq $((4094 - ${#folder} - 1))))"
+  echo "$folder/$(printf 'f%.0s' $(seq $((4094 - ${#folder} - 1))))"
+}
+case_longest_path() {
+  local name folder
+  name="$(longest_path)"
+  folder="${name%/*}"
   echo 'keep the shell honest' >"$name" && R -e 'menu D1' --svg "$name" && grep -q '</svg>' "$name" &&
     [ "$(ls -A "$folder" | wc -l)" = 1 ] && echo "written, ${#name} bytes"
 }
