@@ -62,7 +62,7 @@ Module['preRun'].push(function() {
 
   // The current folder's bytes: node decodes its name as UTF-8 with replacement, so on Linux it is
   // read from /proc as long as it is the same folder.
-  FS.cwd = function() {
+  FS.cwd = reportingErrno(function() {
     var decoded = process.cwd();
     try {
       var link = nodeFs.readlinkSync('/proc/self/cwd', {encoding: 'buffer'});
@@ -70,7 +70,7 @@ Module['preRun'].push(function() {
     } catch (e) {
     }
     return textOf(Buffer.from(decoded));
-  };
+  });
   // Node changes folders only by a name in UTF-8; any other goes through the opened folder.
   FS.chdir = reportingErrno(function(path) {
     var bytes = bytesOf(path);

@@ -250,19 +250,26 @@ case_argument_bytes() {
   R -e $'menu D1; move 1\xff 2'
   R $'--bad\xc3' 2>&1 >/dev/null | head -1 >&2
   (cd $'pictures\xfd' && R --assets . -e 'menu D1' --png $'../pictures\xfd/y.png' --svg z.svg)
+  ln -s $'pictures\xfd/y.png' link.png
+  cp $'pictures\xfd/y.png' before.png
+  R -e 'menu T1' --png link.png && ! cmp -s before.png $'pictures\xfd/y.png' &&
+    echo 'replaced through the link'
+  rm before.png
   R -e 'menu D1' --svg '' --png $'\xe3\x81\x82.png'
 }
 check_argument_bytes() {
   check "exit status 1 (the last run)" status_is 1
   check "the picture is written under the name given, the rest as it was" only_files \
-    $'pictures\xfd' $'script\xfe.txt' $'x\xff.png' "$(printf '\343\201\202.png')"
+    link.png $'pictures\xfd' $'script\xfe.txt' $'x\xff.png' "$(printf '\343\201\202.png')"
   check "pictures written in a folder of such a name, also from inside it" bash -c \
     '[ "$(LC_ALL=C ls -A $'"'"'pictures\xfd'"'"' | tr "\n" " ")" = "Pai16.bmp y.png z.svg " ]'
   check "the picture is whole" bash -c '[ "$(describe $'"'"'x\xff.png'"'"')" = "PNG 730x600 complete" ]'
-  check "the script file and the pictures' folder were read" bash -c \
+  check "the script file and the pictures' folder were read, the link followed" bash -c \
     '[ "$(cat "$0")" = "written
 ViewMode=12 ShowChoice=0 CurveA=-0.015 BaseA=0.015 VertexY=50 RangeParam=285
-ViewMode=100 ShowChoice=2 CurveA=0.015 BaseA=0.015 VertexY=0 RangeParam=0" ]' "$work/$case.out"
+ViewMode=100 ShowChoice=2 CurveA=0.015 BaseA=0.015 VertexY=0 RangeParam=0
+replaced through the link" ]' "$work/$case.out"
+  check "the link stays" bash -c '[ "$(readlink link.png)" = $'"'"'pictures\xfd/y.png'"'"' ]'
   check "the bytes quoted" err_is 'kansu-render: script: line 1, column 15: X must be a whole number, not "1\xFF"
 kansu-render: unknown argument "--bad\xC3"
 kansu-render: cannot write "": No such file or directory'
