@@ -342,11 +342,19 @@ check_closed_standard_output() {
   check "the picture is written" grep -q '</svg>' out.svg
 }
 
+# The interrupted write needs strace, which needs to trace (ptrace); where the system forbids it,
+# the case is named as not run rather than failed for a reason outside the program.
+held=0
 for name in $(declare -F | awk '{print $3}' | sed -n 's/^case_//p'); do
+  if [ "$name" = interrupted_write ] && ! strace -f -qq -o /dev/null true 2>/dev/null; then
+    echo "stream_cases: interrupted_write NOT RUN: strace cannot trace here (ptrace not permitted)"
+    continue
+  fi
   run_case "$name"
+  held=$((held + 1))
 done
 if [ "$failed" = 0 ]; then
-  echo "stream_cases: $(declare -F | grep -c ' case_') cases hold for $1"
+  echo "stream_cases: $held cases hold for $1"
 else
   echo "stream_cases: some cases fail for $1" >&2
 fi
