@@ -12,7 +12,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "app/builtin_pi_picture.h"
@@ -30,7 +29,8 @@ namespace {
 
 using namespace kansu;
 
-// The form of the page: created by kansu_start, kept for the page's life.
+// The form of the page: created by kansu_start, kept for the page's life. The warm-up makes
+// forms of its own, whose host makes no calls into the page.
 struct Page {
   PageHost host;
   FormLogic logic{host};
@@ -41,27 +41,25 @@ struct Page {
   std::string pictureDescription;
   std::int32_t drawn[5] = {};
 
-  explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
+  explicit Page(PixelBuffer piPicture, PageHost::Calls calls = PageHost::Calls::Page)
+      : host(std::move(piPicture), calls) {
+    host.Attach(logic);
+  }
 };
 
 Page* page = nullptr;
 
-// A form's host that shows nothing: the warm-up's.
-class QuietHost final : public FormHost {
- public:
-  explicit QuietHost(PixelBuffer piPicture) : page_(std::move(piPicture)) {}
-  Canvas& Image1Canvas() override { return page_.Image1Canvas(); }
-  const PixelBuffer& Image2Picture() const override { return page_.Image2Picture(); }
-  void ShowChoiceCaption(int, std::string_view) override {}
-  void ShowChoiceChecked(int) override {}
-  void ShowImage1Hint(bool) override {}
-  void Image1Redrawn(int, int) override {}
-  // The conversion to the page's bytes, warmed too.
-  void Convert() { page_.PictureRgba(); }
+// What the entry points do to a form; the warm-up runs the same on its own forms.
+void MouseMove(Page& p, int x, int y) {
+  p.pointer.Follow(x, y);
+  p.logic.Image1MouseMove(x, y);
+}
 
- private:
-  PageHost page_;  // its surface and picture; its calls into the page are never made
-};
+const char* PictureDescription(Page& p) {
+  const PageHost::Drawn* drawn = p.host.LastDrawn();
+  p.pictureDescription = drawn ? DescribePicture(drawn->state, drawn->X, drawn->Y) : DescribePicture(ViewState{}, 0, 0);
+  return p.pictureDescription.c_str();
+}
 
 void ReportFailure(const char* what) {
   const std::string text = what ? what : "";
@@ -142,8 +140,7 @@ EMSCRIPTEN_KEEPALIVE void kansu_check_choice(int index) {
 EMSCRIPTEN_KEEPALIVE void kansu_mouse_move(int x, int y) {
   if (!page) return;
   RunGuarded([&] {
-    page->pointer.Follow(x, y);
-    page->logic.Image1MouseMove(x, y);
+    MouseMove(*page, x, y);
     FailIfArmed();
   });
 }
@@ -196,27 +193,47 @@ EMSCRIPTEN_KEEPALIVE void kansu_pointer_key(int key, int shift) {
 EMSCRIPTEN_KEEPALIVE int kansu_checked_choice() { return page ? page->logic.CheckedChoice() : 0; }
 
 // Draws the view of menu command `command` (0..8, as kansu_menu) in each choice on a form of
-// its own, which nothing shows; the page's form and picture are untouched. The browser compiles
-// the module's functions on their first call, and optimises them only after several: the page
-// runs this for every command a few times right after it starts, so that the first picture of
-// a command is as quick as a later one. Other commands do nothing.
-EMSCRIPTEN_KEEPALIVE void kansu_warm_up(int command) {
-  if (command < 0 || command >= static_cast<int>(std::size(kMenuCommands))) return;
+// its own, which nothing shows, through the same code as the page's form: the redraws, the
+// picture's bytes and its changed rectangles, the description. The page's form and picture are
+// untouched, but for its surface and picture's bytes, which are made here if they are not yet
+// (PageHost::Prepare), so that its first picture allocates nothing. The browser compiles the
+// module's functions on their first call, and optimises them only after several: the page runs
+// this for every command a few times right after it starts, so that the first picture of a
+// command is as quick as a later one. Returns the texts that form would have shown in the page,
+// one a line: its three choice captions, its hint (an empty line for none), then the
+// description of its last picture (UTF-8,
+// valid until the next call); the page lays them out where nothing shows them, since the
+// browser's first layout of a text costs more than a later one. Other commands do nothing and
+// return an empty text.
+EMSCRIPTEN_KEEPALIVE const char* kansu_warm_up(int command) {
+  static std::string texts;
+  texts.clear();
+  if (command < 0 || command >= static_cast<int>(std::size(kMenuCommands))) return texts.c_str();
   RunGuarded([&] {
-    QuietHost host(BuiltInPiPicture());
-    FormLogic logic(host);
-    logic.Start();
-    KeyboardPointer pointer;
-    (logic.*kMenuCommands[command].handler)();
-    for (int choice : {1, 2, 0}) {
-      logic.CheckChoice(choice);
-      logic.Image1MouseMove(200 + 100 * choice, 300);
-      logic.Image1MouseUp(MouseButton::Left, 200 + 100 * choice, 300);
-      pointer.Follow(365, 300);
-      pointer.Press(logic, PointerKey::Right, false);
+    {
+      Page quiet(BuiltInPiPicture(), PageHost::Calls::None);
+      quiet.logic.Start();
+      (quiet.logic.*kMenuCommands[command].handler)();
+      for (int choice : {1, 2, 0}) {
+        quiet.logic.CheckChoice(choice);
+        MouseMove(quiet, 200 + 100 * choice, 300);
+        quiet.logic.Image1MouseUp(MouseButton::Left, 200 + 100 * choice, 300);
+        quiet.pointer.Follow(365, 300);
+        quiet.pointer.Press(quiet.logic, PointerKey::Right, false);
+      }
+      // The picture's bytes as the page takes them: the whole picture, then the rectangles of a
+      // movement by a pixel.
+      quiet.host.PictureRgba();
+      MouseMove(quiet, 366, 300);
+      quiet.host.PictureRgba();
+      for (int index = 0; index < 3; ++index) texts.append(quiet.host.ChoiceCaption(index)).push_back('\n');
+      texts.append(quiet.host.Hint()).push_back('\n');
+      texts.append(PictureDescription(quiet));
     }
-    host.Convert();
+    // After the quiet form has given its memory back: the page's own.
+    if (page) page->host.Prepare();
   });
+  return texts.c_str();
 }
 
 // The drawing area's picture as 730 x 600 RGBA bytes, brought up to date; null before the first
@@ -281,11 +298,7 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_svg() {
 // the next call.
 EMSCRIPTEN_KEEPALIVE const char* kansu_picture_description() {
   if (!page) return "";
-  RunGuarded([&] {
-    const PageHost::Drawn* drawn = page->host.LastDrawn();
-    page->pictureDescription =
-        drawn ? DescribePicture(drawn->state, drawn->X, drawn->Y) : DescribePicture(ViewState{}, 0, 0);
-  });
+  RunGuarded([&] { PictureDescription(*page); });
   return page->pictureDescription.c_str();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +36,11 @@ class PageHost final : public FormHost {
     int Y = 0;
   };
 
-  explicit PageHost(PixelBuffer piPicture);
+  // Whether the host's calls into the page are made: a host of the page's own form makes them,
+  // the warm-up's host (a form that nothing shows) none.
+  enum class Calls { Page, None };
+
+  explicit PageHost(PixelBuffer piPicture, Calls calls = Calls::Page);
 
   // The form whose state the host records at each redraw; set once, before the first command.
   void Attach(const FormLogic& logic) { logic_ = &logic; }
@@ -42,13 +48,21 @@ class PageHost final : public FormHost {
   Canvas& Image1Canvas() override;
   const PixelBuffer& Image2Picture() const override { return image2_; }
   void ShowChoiceCaption(int index, std::string_view caption) override;
+  // The hint last shown (empty for none), and the caption last shown on choice button `index`
+  // (0..2), empty before the form set one.
+  std::string_view Hint() const { return hint_; }
+  const std::string& ChoiceCaption(int index) const { return captions_[static_cast<std::size_t>(index)]; }
   void ShowChoiceChecked(int index) override;
   void ShowImage1Hint(bool on) override;
   void Image1Redrawn(int X, int Y) override;
   void ViewOpened() override;
 
+  // Makes the surface and the picture's bytes before the form first draws, so that its first
+  // redraw allocates nothing; shows nothing, and PictureRgba stays null until that redraw.
+  void Prepare();
+
   // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
-  // member; null while there is no surface. Brings the picture up to date with the surface and
+  // member; null before the first redraw. Brings the picture up to date with the surface and
   // records what differs from the picture of the previous call (everything at the first).
   const std::uint8_t* PictureRgba();
   // The rectangles the last PictureRgba changed, as a count followed by x, y, width and height
@@ -66,6 +80,10 @@ class PageHost final : public FormHost {
 
  private:
   const FormLogic* logic_ = nullptr;
+  Calls calls_;
+  std::array<std::string, 3> captions_;
+  std::string_view hint_;
+  bool redrawn_ = false;  // the surface holds a picture of the form
   std::optional<Drawn> drawn_;
   // Converts the changed spans and marks the tiles in which a pixel differs; returns how many.
   int UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans);

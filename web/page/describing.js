@@ -3,11 +3,12 @@
 // which is also the drawing area's accessible description. It is read out when a view opens,
 // and when the pointer has rested after a redraw, never on every movement: a moving pointer
 // would drown everything else.
-// Owns: descriptionElement, restTimer, describePicture, pictureRedrawn, viewOpened.
+// Owns: descriptionElement, restTimer, pointerRestMs, describePicture, pictureRedrawn, viewOpened.
 // Uses: form (wasm, image1), failures (guarded).
 
 var descriptionElement = document.getElementById("picture-description");
 var restTimer = 0;
+var pointerRestMs = 500; // the module's, read when it starts
 
 // The live region gets the description of the picture now on the screen; an unchanged text is
 // left as it is, so nothing is read twice.
@@ -20,12 +21,12 @@ function describePicture() {
   if (text && descriptionElement.textContent !== text) descriptionElement.textContent = text;
 }
 
-// A redraw: the description waits until the pointer rests.
+// A redraw: the description waits until the pointer rests. Called from inside the module's
+// handler: it calls nothing that could show the picture there (guarded() would), so the picture
+// is copied once, after the handler, by the call that ran it.
 function pictureRedrawn() {
   clearTimeout(restTimer);
-  var rest = 500;
-  guarded(function () { rest = wasm._kansu_pointer_rest_ms(); });
-  restTimer = setTimeout(describePicture, rest);
+  restTimer = setTimeout(describePicture, pointerRestMs);
 }
 
 // A view opened: its first picture is described at once.

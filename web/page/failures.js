@@ -1,6 +1,6 @@
 // Failures: a failure inside a handler, shown in a dialog as the desktop shows it in a box, and
 // guarded(), through which every call into the module goes.
-// Owns: programName, displayedMessage, thrownText, showFailure, guarded.
+// Owns: programName, displayedMessage, thrownText, showFailure, guardedDepth, guarded.
 // Uses: form (wasm, failureDialog, redrawPending), drawing (showPicture), menus (closeMenus).
 
 // The program's name, as the desktop's box title is the program file's name without its
@@ -38,14 +38,22 @@ function showFailure(message) {
 
 // Runs a call into the module. An exception escaping a handler is caught in C++ and reported
 // through page.failure; a trap of the WebAssembly (a RuntimeError) arrives here: it is shown
-// the same way, the module's stack is put back where it was, and the page goes on.
+// the same way, the module's stack is put back where it was, and the page goes on. A new
+// picture is shown after the outermost call: a call made from inside the module's own calls
+// into the page (a view opened, say) leaves it to the call that ran the handler, so that a
+// picture is copied once, when the handler has finished.
+var guardedDepth = 0;
+
 function guarded(call) {
   var stack = wasm.stackSave();
+  ++guardedDepth;
   try {
     call();
   } catch (e) {
     try { wasm.stackRestore(stack); } catch (ignored) { /* nothing more to put back */ }
     showFailure(thrownText(e));
+  } finally {
+    --guardedDepth;
   }
-  if (redrawPending) showPicture();
+  if (redrawPending && guardedDepth === 0) showPicture();
 }

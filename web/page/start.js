@@ -4,8 +4,9 @@
 // Owns: unsupported, embeddedWasm, NOT_FETCHED, sameBuild, restartOnce, siteWasm,
 // WARM_UP_ROUNDS, MENU_COMMAND_COUNT, window.kansu.
 // Uses: form (wasm, formElement, radios, context, hasPicture), failures (guarded, thrownText),
-// drawing (pageCalls, showPicture), describing (describePicture), layout (fit, showReduced),
-// link (openAddress, readLink), choices (showFormsChoice).
+// drawing (pageCalls, showPicture), describing (describePicture, pointerRestMs,
+// descriptionElement), layout (fit, showReduced),
+// link (openAddress, readLink), choices (showFormsChoice), menus (runCommand), pointer (moveTo).
 
 function unsupported(detail) {
   var notice = document.getElementById("unsupported");
@@ -106,6 +107,7 @@ wasmBinary.then(function (bytes) {
   guarded(function () { started = wasm._kansu_start(); });
   if (!started) return;
   showFormsChoice();
+  guarded(function () { pointerRestMs = wasm._kansu_pointer_rest_ms(); });
   describePicture(); // no picture yet: the drawing area says so
   // As the window opens: the focus on the first choice button; then the picture of the
   // address the page was opened with, if any.
@@ -122,7 +124,9 @@ wasmBinary.then(function (bytes) {
       performance.mark("kansu-warm");
       return;
     }
-    guarded(function () { wasm._kansu_warm_up(step % MENU_COMMAND_COUNT); });
+    var texts = "";
+    guarded(function () { texts = wasm.UTF8ToString(wasm._kansu_warm_up(step % MENU_COMMAND_COUNT)); });
+    if (step < MENU_COMMAND_COUNT) layOutUnseen(texts.split("\n"));
     if (!hasPicture) {
       // An opaque picture takes another path in the canvas than a clear one; the drawing area
       // is left clear, as it is until the first movement.
@@ -132,8 +136,39 @@ wasmBinary.then(function (bytes) {
       context.putImageData(new ImageData(new Uint8ClampedArray(wasm.HEAPU8.buffer, 0,
         SURFACE_WIDTH * SURFACE_HEIGHT * 4), SURFACE_WIDTH, SURFACE_HEIGHT), 0, 0);
       context.clearRect(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT);
+      // The page's own path of a picture, as far as it goes while there is none, so that the
+      // browser has compiled it: asked for a picture, the module has none; the description is
+      // the one the drawing area has, so nothing changes and nothing is read out; a menu number
+      // that is no command does nothing.
+      showPicture();
+      describePicture();
+      guarded(function () {
+        wasm._kansu_menu(-1);
+        wasm._kansu_picture_changes();
+        wasm._kansu_drawn_state();
+      });
     }
     setTimeout(function () { warmUp(step + 1); }, 0);
+  };
+  // The browser's first layout of a text (its fonts found, its words shaped) costs more than a
+  // later one: each view's captions, hint and description are laid out once where nothing shows them,
+  // beside the drawing area's own and in their styles, and taken away in the same task, before
+  // anything is painted; hidden from screen readers too, and never a live region.
+  var unseen = document.createElement("div");
+  unseen.className = "visually-hidden";
+  unseen.setAttribute("aria-hidden", "true");
+  var unseenDescription = unseen.appendChild(document.createElement("div"));
+  var unseenCaptions = unseen.appendChild(document.createElement("label"));
+  unseenCaptions.className = "choice";
+  var unseenHint = unseen.appendChild(document.createElement("div"));
+  unseenHint.className = "message";
+  var layOutUnseen = function (lines) {
+    unseenCaptions.textContent = lines.slice(0, 3).join(" ");
+    unseenHint.textContent = lines.slice(3, 4).join("");
+    unseenDescription.textContent = lines.slice(4).join(" ");
+    descriptionElement.parentNode.insertBefore(unseen, descriptionElement.nextSibling);
+    unseen.getBoundingClientRect();
+    unseen.remove();
   };
   var whitePicture = new ImageData(new Uint8ClampedArray(SURFACE_WIDTH * SURFACE_HEIGHT * 4).fill(255),
     SURFACE_WIDTH, SURFACE_HEIGHT);
@@ -145,6 +180,9 @@ wasmBinary.then(function (bytes) {
     failNext: function (kind) { if (wasm._kansu_fail_next) wasm._kansu_fail_next(kind); },
     module: wasm,
     showPicture: showPicture,
+    // A menu command and a movement over the drawing area as the page runs them for the user.
+    runCommand: runCommand,
+    moveTo: function (x, y) { moveTo({ x: x, y: y }); },
     pictureChanged: showReduced,
     readLink: readLink,
     wasmBytes: wasmByteCount,

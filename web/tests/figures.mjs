@@ -19,6 +19,8 @@ const LOADS = 15;
 const BATCHES = 31;
 const PER_BATCH = 40;
 const FIRST_LOADS = 5;
+// KANSU_FIGURES=first prints only the first pictures of the commands.
+const SECTIONS = process.env.KANSU_FIGURES || "all";
 const COMMANDS = [["D1", 0], ["U1", 1], ["D2", 2], ["U2", 3], ["D3", 4], ["U3", 5], ["S2", 6], ["C1", 7], ["T1", 8]];
 
 const median = (values) => {
@@ -137,7 +139,7 @@ try {
   const url = "file://" + page;
   const ready = [];
   const firstView = [];
-  for (let i = 0; i < LOADS; ++i) {
+  for (let i = 0; i < (SECTIONS === "all" ? LOADS : 0); ++i) {
     const tab = await browser.newPage();
     await tab.setViewport({ width: 1024, height: 768 });
     await tab.goto(url, { waitUntil: "load" });
@@ -156,15 +158,20 @@ try {
     firstView.push(times.interactive + times.view);
     await tab.close();
   }
-  console.log(`navigation to the interactive page: median ${median(ready).toFixed(1)} ms of ${LOADS} loads ` +
+  if (ready.length) console.log(`navigation to the interactive page: median ${median(ready).toFixed(1)} ms of ${LOADS} loads ` +
     `(target 300 ms); to the first view's picture after it: ${median(firstView).toFixed(1)} ms`);
 
   // The first picture of each command on a fresh page against a later one of the same command
-  // (target: at most twice). The page warms itself up right after it is interactive, in short
-  // tasks, before a user can reach the menu; the time that takes is shown below.
+  // (target: at most twice). Both are the same work: the menu command, a movement, each followed
+  // by the copy into the canvas, and the style and layout the browser then does before it paints
+  // (forced at the end, inside the time); the later one also comes after another view, so that
+  // it too opens a view and copies a whole picture. The page warms itself up right after it is
+  // interactive, in short tasks, before a user can reach the menu; the time that takes is shown
+  // below.
   console.log(`\nfirst picture of a command against a later one, medians of ${FIRST_LOADS} fresh pages (ms; target: first at most 2 x later)`);
   console.log(`  ${"command".padEnd(8)} ${"first".padStart(8)} ${"later".padStart(8)} ${"first/later".padStart(12)}`);
   const warmUps = [];
+  const ratios = [];
   for (const [name, command] of COMMANDS) {
     const first = [];
     const later = [];
@@ -178,103 +185,130 @@ try {
       await tab.waitForFunction(() => !window.kansu.module._kansu_warm_up ||
         performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
       await new Promise((resolve) => setTimeout(resolve, 500));
+      // The page's own paths of a menu command and a movement (a page without them: the
+      // module's calls, each followed by the copy).
+      const picture = (command) => {
+        const k = window.kansu;
+        const area = document.getElementById("image1");
+        const start = performance.now();
+        if (k.runCommand) {
+          k.runCommand(command);
+          k.moveTo(365, 300);
+        } else {
+          k.module._kansu_menu(command);
+          k.showPicture();
+          k.module._kansu_mouse_move(365, 300);
+          k.showPicture();
+        }
+        area.getBoundingClientRect();
+        return performance.now() - start;
+      };
+      const other = (command + 1) % COMMANDS.length;
+      await tab.evaluate(`window.kansuPicture = ${picture}`);
       const times = await tab.evaluate((command) => {
-        const m = window.kansu.module;
-        const picture = () => {
-          const start = performance.now();
-          m._kansu_menu(command);
-          window.kansu.showPicture();
-          m._kansu_mouse_move(365, 300);
-          window.kansu.showPicture();
-          return performance.now() - start;
-        };
         const interactive = performance.getEntriesByName("kansu-interactive")[0].startTime;
         const warm = performance.getEntriesByName("kansu-warm")[0];
-        const first = picture();
-        const again = [];
-        for (let n = 0; n < 5; ++n) again.push(picture());
-        again.sort((a, b) => a - b);
-        return { first, later: again[2], warmUp: warm ? warm.startTime - interactive : null };
+        return { first: window.kansuPicture(command), warmUp: warm ? warm.startTime - interactive : null };
       }, command);
+      const again = [];
+      for (let n = 0; n < 5; ++n) {
+        // Another view first, then the command again, each in a task of its own after a frame,
+        // as a user's commands come.
+        await tab.evaluate((other) => new Promise((resolve) => {
+          const k = window.kansu;
+          if (k.runCommand) {
+            k.runCommand(other);
+          } else {
+            k.module._kansu_menu(other);
+            k.showPicture();
+          }
+          requestAnimationFrame(() => setTimeout(resolve, 20));
+        }), other);
+        again.push(await tab.evaluate((command) => window.kansuPicture(command), command));
+      }
       first.push(times.first);
-      later.push(times.later);
+      later.push(median(again));
       if (times.warmUp !== null) warmUps.push(times.warmUp);
       await tab.close();
     }
     const f = median(first);
     const l = median(later);
+    ratios.push(f / l);
     console.log(`  ${name.padEnd(8)} ${f.toFixed(1).padStart(8)} ${l.toFixed(1).padStart(8)} ${(f / l).toFixed(1).padStart(12)}`);
   }
+  console.log(`  first/later over the commands: at most ${Math.max(...ratios).toFixed(1)}, median ${median(ratios).toFixed(1)}`);
   console.log(warmUps.length ? `  the warm-up after the interactive page, in short tasks: median ${median(warmUps).toFixed(1)} ms`
     : "  (this page has no warm-up)");
+  if (SECTIONS === "all") {
 
-  const tab = await browser.newPage();
-  await tab.setViewport({ width: 1024, height: 768 });
-  await tab.goto(url, { waitUntil: "load" });
-  await tab.waitForFunction(() => window.kansu !== undefined);
-  console.log("\none redraw in the page, pointer moving a pixel at a time, median of batches (us):");
-  console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)} ${"copied".padStart(7)}` +
-    "   (target: both 250, copy a third; copied: the share of the picture's pixels)");
-  for (const c of CASES) {
-    await prepare(tab, c);
-    const result = await tab.evaluate((c, batches, perBatch) => {
-      const m = window.kansu.module;
-      const [x, y] = c.at;
-      // Back and forth over 16 positions, a pixel apart.
-      let i = 0;
-      const next = () => {
-        const k = i++ % 30;
-        const d = k < 15 ? k : 30 - k;
-        return [x + d * c.step[0], y + d * c.step[1]];
-      };
-      for (let w = 0; w < 30; ++w) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); } // warm up
-      const draw = [];
-      const copy = [];
-      const both = [];
-      let pixels = 0;
-      let copies = 0;
-      for (let b = 0; b < batches; ++b) {
-        let start = performance.now();
-        for (let k = 0; k < perBatch; ++k) m._kansu_mouse_move(...next());
-        draw.push((performance.now() - start) * 1000 / perBatch);
-        window.kansu.showPicture();
-        // The copy alone: the conversion in the module and the canvas's share of it; and the
-        // pixels it copied into the canvas (a page without the change record copies them all).
-        let copied = 0;
-        for (let k = 0; k < perBatch; ++k) {
-          m._kansu_mouse_move(...next());
-          start = performance.now();
+    const tab = await browser.newPage();
+    await tab.setViewport({ width: 1024, height: 768 });
+    await tab.goto(url, { waitUntil: "load" });
+    await tab.waitForFunction(() => window.kansu !== undefined);
+    console.log("\none redraw in the page, pointer moving a pixel at a time, median of batches (us):");
+    console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)} ${"copied".padStart(7)}` +
+      "   (target: both 250, copy a third; copied: the share of the picture's pixels)");
+    for (const c of CASES) {
+      await prepare(tab, c);
+      const result = await tab.evaluate((c, batches, perBatch) => {
+        const m = window.kansu.module;
+        const [x, y] = c.at;
+        // Back and forth over 16 positions, a pixel apart.
+        let i = 0;
+        const next = () => {
+          const k = i++ % 30;
+          const d = k < 15 ? k : 30 - k;
+          return [x + d * c.step[0], y + d * c.step[1]];
+        };
+        for (let w = 0; w < 30; ++w) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); } // warm up
+        const draw = [];
+        const copy = [];
+        const both = [];
+        let pixels = 0;
+        let copies = 0;
+        for (let b = 0; b < batches; ++b) {
+          let start = performance.now();
+          for (let k = 0; k < perBatch; ++k) m._kansu_mouse_move(...next());
+          draw.push((performance.now() - start) * 1000 / perBatch);
           window.kansu.showPicture();
-          copied += performance.now() - start;
-          const changes = m._kansu_picture_changes ? m._kansu_picture_changes() >> 2 : 0;
-          if (!changes) {
-            pixels += 730 * 600;
-          } else {
-            for (let r = 0; r < m.HEAP32[changes]; ++r) pixels += m.HEAP32[changes + 3 + 4 * r] * m.HEAP32[changes + 4 + 4 * r];
+          // The copy alone: the conversion in the module and the canvas's share of it; and the
+          // pixels it copied into the canvas (a page without the change record copies them all).
+          let copied = 0;
+          for (let k = 0; k < perBatch; ++k) {
+            m._kansu_mouse_move(...next());
+            start = performance.now();
+            window.kansu.showPicture();
+            copied += performance.now() - start;
+            const changes = m._kansu_picture_changes ? m._kansu_picture_changes() >> 2 : 0;
+            if (!changes) {
+              pixels += 730 * 600;
+            } else {
+              for (let r = 0; r < m.HEAP32[changes]; ++r) pixels += m.HEAP32[changes + 3 + 4 * r] * m.HEAP32[changes + 4 + 4 * r];
+            }
+            ++copies;
           }
-          ++copies;
+          copy.push(copied * 1000 / perBatch);
+          start = performance.now();
+          for (let k = 0; k < perBatch; ++k) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); }
+          both.push((performance.now() - start) * 1000 / perBatch);
         }
-        copy.push(copied * 1000 / perBatch);
-        start = performance.now();
-        for (let k = 0; k < perBatch; ++k) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); }
-        both.push((performance.now() - start) * 1000 / perBatch);
-      }
-      const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[s.length >> 1]; };
-      return { draw: median(draw), copy: median(copy), both: median(both), share: pixels / copies / (730 * 600) };
-    }, c, BATCHES, PER_BATCH);
-    web[c.name] = result;
-    console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ` +
-      `${result.both.toFixed(1).padStart(9)} ${(100 * result.share).toFixed(0).padStart(6)}%`);
-  }
+        const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[s.length >> 1]; };
+        return { draw: median(draw), copy: median(copy), both: median(both), share: pixels / copies / (730 * 600) };
+      }, c, BATCHES, PER_BATCH);
+      web[c.name] = result;
+      console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ` +
+        `${result.both.toFixed(1).padStart(9)} ${(100 * result.share).toFixed(0).padStart(6)}%`);
+    }
 
-  console.log(`\npictures a second for a pointer moving over the page (${MOTION_SECONDS} s each), lag from a movement to its picture (ms):`);
-  console.log(`  ${"".padEnd(28)} ${"CPU".padStart(4)} ${"moves/s".padStart(8)} ${"pictures/s".padStart(11)} ${"lag median".padStart(11)} ${"lag p95".padStart(8)}`);
-  for (const m of MOTIONS) {
-    for (const throttle of [1, 4]) {
-      for (const rate of [60, 120]) {
-        const r = await motion(tab, m, rate, throttle);
-        console.log(`  ${m.name.padEnd(28)} ${(throttle === 1 ? "1x" : `/${throttle}`).padStart(4)} ${String(rate).padStart(8)} ` +
-          `${r.pictures.toFixed(1).padStart(11)} ${r.median.toFixed(1).padStart(11)} ${r.p95.toFixed(1).padStart(8)}`);
+    console.log(`\npictures a second for a pointer moving over the page (${MOTION_SECONDS} s each), lag from a movement to its picture (ms):`);
+    console.log(`  ${"".padEnd(28)} ${"CPU".padStart(4)} ${"moves/s".padStart(8)} ${"pictures/s".padStart(11)} ${"lag median".padStart(11)} ${"lag p95".padStart(8)}`);
+    for (const m of MOTIONS) {
+      for (const throttle of [1, 4]) {
+        for (const rate of [60, 120]) {
+          const r = await motion(tab, m, rate, throttle);
+          console.log(`  ${m.name.padEnd(28)} ${(throttle === 1 ? "1x" : `/${throttle}`).padStart(4)} ${String(rate).padStart(8)} ` +
+            `${r.pictures.toFixed(1).padStart(11)} ${r.median.toFixed(1).padStart(11)} ${r.p95.toFixed(1).padStart(8)}`);
+        }
       }
     }
   }
@@ -283,7 +317,7 @@ try {
 }
 
 const bench = process.env.KANSU_BENCH;
-if (bench) {
+if (bench && SECTIONS === "all") {
   const filter = "BM_Floor$|" + CASES.map((c) => c.name.replace(/\//g, "/")).join("$|") + "$";
   const json = JSON.parse(execFileSync(bench, [
     `--benchmark_filter=${filter}`, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",

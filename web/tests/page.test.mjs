@@ -468,6 +468,145 @@ describe("keeping the picture", () => {
   });
 });
 
+describe("the first picture", () => {
+  // The page right after its start, recording from its first frame on: at each animation frame
+  // between the interactive page and the end of its warm-up, whether the drawing area held any
+  // pixel, where the focus was, and every change to the document that was still in it when the
+  // change was reported.
+  async function openWatched() {
+    const page = await browser.newPage();
+    const record = { requests: [], errors: [] };
+    page.on("console", (m) => { if (m.type() === "error") record.errors.push(m.text()); });
+    page.on("pageerror", (e) => record.errors.push(String(e && e.message)));
+    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1 });
+    await page.evaluateOnNewDocument(() => {
+      const seen = { frames: 0, drawn: 0, focus: new Set(), shown: new Set(), changes: [] };
+      window.kansuSeen = seen;
+      const mark = (name) => performance.getEntriesByName(name).length > 0;
+      const during = () => mark("kansu-interactive") && !mark("kansu-warm");
+      const frame = () => {
+        if (during()) {
+          ++seen.frames;
+          const area = document.getElementById("image1");
+          const pixels = area.getContext("2d").getImageData(0, 0, area.width, area.height).data;
+          if (pixels.some((v) => v !== 0)) ++seen.drawn;
+          seen.focus.add(document.activeElement && document.activeElement.id);
+          for (const id of ["hint", "status", "failure"]) {
+            const e = document.getElementById(id);
+            if (e && !e.hidden && !(id === "failure" && !e.open)) seen.shown.add(id);
+          }
+          if (area.title) seen.shown.add("title");
+        }
+        if (!mark("kansu-warm")) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+      document.addEventListener("DOMContentLoaded", () => {
+        // What the start changed, up to the interactive page, is not the warm-up's.
+        const mark = performance.mark.bind(performance);
+        performance.mark = (name, ...rest) => {
+          if (name === "kansu-interactive") observer.takeRecords();
+          return mark(name, ...rest);
+        };
+        const observer = new MutationObserver((records) => {
+          if (!during()) return;
+          for (const r of records) {
+            // An attribute set to the value it had changes nothing (the start's pageshow does so).
+            if (r.type === "attributes" && r.oldValue === r.target.getAttribute(r.attributeName)) continue;
+            const added = Array.from(r.addedNodes).filter((n) => n.isConnected);
+            if (r.target.isConnected && (r.type !== "childList" || added.length ||
+                Array.from(r.removedNodes).some((n) => !n.isConnected && n.nodeType === 1 && n.getAttribute("aria-hidden") !== "true"))) {
+              seen.changes.push(`${r.type} ${r.target.id || r.target.nodeName} ${r.attributeName || ""}`);
+            }
+          }
+        });
+        observer.observe(document.documentElement,
+          { subtree: true, childList: true, attributes: true, attributeOldValue: true, characterData: true });
+      });
+    });
+    await page.goto("file://" + PAGE(), { waitUntil: "load" });
+    await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+    opened.push({ page, record });
+    return { page, record };
+  }
+
+  test("the warm-up after the start shows nothing, says nothing and takes no focus", async () => {
+    const { page, record } = await openWatched();
+    const seen = await page.evaluate(() => {
+      const s = window.kansuSeen;
+      return { frames: s.frames, drawn: s.drawn, focus: [...s.focus], shown: [...s.shown], changes: s.changes,
+        description: document.getElementById("picture-description").textContent };
+    });
+    assert.ok(seen.frames > 0, "frames were painted during the warm-up");
+    assert.equal(seen.drawn, 0, "frames in which the drawing area held a picture");
+    assert.deepEqual(seen.focus, ["RadioButton1"]);
+    assert.deepEqual(seen.shown, []);
+    assert.deepEqual(seen.changes, [], "changes to the document");
+    assert.equal(seen.description, await page.evaluate(() =>
+      window.kansu.module.UTF8ToString(window.kansu.module._kansu_picture_description())));
+    // And the form is as it started: the first command and movement show the native picture.
+    await menuByMouse(page, "S2");
+    await mouseTo(page, 250, 150);
+    await assertSamePicture(page, ["menu S2", "move 250 150"]);
+    assert.deepEqual(record.errors, []);
+  });
+
+  test("a picture is copied into the canvas once, after the module's handler, never inside it", async () => {
+    const { page, record } = await open({ width: 1024, height: 768 });
+    await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+    await page.evaluate(() => {
+      const calls = { inside: 0, after: 0, depth: 0 };
+      window.kansuCopies = calls;
+      const area = document.getElementById("image1");
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas === area) ++calls[calls.depth ? "inside" : "after"];
+        return put.apply(this, args);
+      };
+      // The module's entry points replace themselves on their first call: the watch stays.
+      const m = window.kansu.module;
+      for (const name of ["_kansu_menu", "_kansu_pointer_move", "_kansu_mouse_move"]) {
+        let f = m[name];
+        const watched = (...args) => {
+          ++calls.depth;
+          try { return f(...args); } finally { --calls.depth; }
+        };
+        Object.defineProperty(m, name, { configurable: true, get: () => watched, set: (g) => { f = g; } });
+      }
+    });
+    const copies = async (act) => {
+      await page.evaluate(() => { window.kansuCopies.inside = 0; window.kansuCopies.after = 0; });
+      await act();
+      return page.evaluate(() => ({ inside: window.kansuCopies.inside, after: window.kansuCopies.after }));
+    };
+    // A command draws its view: the first picture, copied whole, once.
+    assert.deepEqual(await copies(() => menuByMouse(page, "D2")), { inside: 0, after: 1 });
+    // A movement, by the mouse and by a finger's path (moveTo): the rectangles that changed.
+    for (const move of [() => mouseTo(page, 300, 200), () => page.evaluate(() => window.kansu.moveTo(310, 210))]) {
+      const moved = await copies(move);
+      assert.equal(moved.inside, 0, "copies inside the module's handler");
+      assert.ok(moved.after >= 1, "the movement's picture was copied");
+    }
+    await mouseTo(page, 310, 210);
+    await assertSamePicture(page, ["menu D2", "move 300 200", "move 310 210"]);
+    assertQuiet(record);
+  });
+
+  test("the first picture allocates nothing: the warm-up has made the surface and its bytes", async () => {
+    const { page, record } = await open({ width: 1024, height: 768 });
+    await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+    // Before the first redraw there is still no picture to copy.
+    assert.equal(await page.evaluate(() => window.kansu.module._kansu_picture_rgba()), 0);
+    const before = await page.evaluate(() => window.kansu.heapInUse());
+    await menuByMouse(page, "U3");
+    await mouseTo(page, 400, 250);
+    const after = await page.evaluate(() => window.kansu.heapInUse());
+    // The surface and its RGBA bytes are 730 x 600 x 4 bytes each; what is left is strings.
+    assert.ok(after - before < 64 * 1024, `the heap grew by ${after - before} bytes at the first picture`);
+    await assertSamePicture(page, ["menu U3", "move 400 250"]);
+    assertQuiet(record);
+  });
+});
+
 describe("failures", () => {
   for (const [kind, message] of [[1, "テストのための失敗."], [2, "unreachable."]]) {
     test(`a handler that ${kind === 1 ? "throws" : "traps"} shows the failure dialog, and the page goes on`, async () => {
