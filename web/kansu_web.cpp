@@ -30,7 +30,8 @@ namespace {
 using namespace kansu;
 
 // The form of the page: created by kansu_start, kept for the page's life. The warm-up makes
-// forms of its own, whose host makes no calls into the page.
+// forms of its own, whose calls into the page the page ignores (it knows when it runs the
+// warm-up).
 struct Page {
   PageHost host;
   FormLogic logic{host};
@@ -41,10 +42,7 @@ struct Page {
   std::string pictureDescription;
   std::int32_t drawn[5] = {};
 
-  explicit Page(PixelBuffer piPicture, PageHost::Calls calls = PageHost::Calls::Page)
-      : host(std::move(piPicture), calls) {
-    host.Attach(logic);
-  }
+  explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
 };
 
 Page* page = nullptr;
@@ -194,14 +192,15 @@ EMSCRIPTEN_KEEPALIVE int kansu_checked_choice() { return page ? page->logic.Chec
 
 // Draws the view of menu command `command` (0..8, as kansu_menu) in each choice on a form of
 // its own, which nothing shows, through the same code as the page's form: the redraws, the
-// picture's bytes and its changed rectangles, the description. The page's form and picture are
+// calls into the page (which the page ignores during this call), the picture's bytes and its
+// changed rectangles, the description. The page's form and picture are
 // untouched, but for its surface and picture's bytes, which are made here if they are not yet
 // (PageHost::Prepare), so that its first picture allocates nothing. The browser compiles the
 // module's functions on their first call, and optimises them only after several: the page runs
 // this for every command a few times right after it starts, so that the first picture of a
 // command is as quick as a later one. Returns the texts that form would have shown in the page,
 // one a line: its three choice captions, its hint (an empty line for none), then the
-// description of its last picture (UTF-8,
+// descriptions of its first and last pictures (UTF-8,
 // valid until the next call); the page lays them out where nothing shows them, since the
 // browser's first layout of a text costs more than a later one. Other commands do nothing and
 // return an empty text.
@@ -211,9 +210,15 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_warm_up(int command) {
   if (command < 0 || command >= static_cast<int>(std::size(kMenuCommands))) return texts.c_str();
   RunGuarded([&] {
     {
-      Page quiet(BuiltInPiPicture(), PageHost::Calls::None);
+      Page quiet(BuiltInPiPicture());
       quiet.logic.Start();
+      // As the page's first picture of the command: the view opened and described, its bytes
+      // taken whole, then a movement and the rectangles it changed.
       (quiet.logic.*kMenuCommands[command].handler)();
+      const std::string opened = PictureDescription(quiet);
+      quiet.host.PictureRgba();
+      MouseMove(quiet, 365, 300);
+      quiet.host.PictureRgba();
       for (int choice : {1, 2, 0}) {
         quiet.logic.CheckChoice(choice);
         MouseMove(quiet, 200 + 100 * choice, 300);
@@ -221,13 +226,10 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_warm_up(int command) {
         quiet.pointer.Follow(365, 300);
         quiet.pointer.Press(quiet.logic, PointerKey::Right, false);
       }
-      // The picture's bytes as the page takes them: the whole picture, then the rectangles of a
-      // movement by a pixel.
-      quiet.host.PictureRgba();
-      MouseMove(quiet, 366, 300);
       quiet.host.PictureRgba();
       for (int index = 0; index < 3; ++index) texts.append(quiet.host.ChoiceCaption(index)).push_back('\n');
       texts.append(quiet.host.Hint()).push_back('\n');
+      texts.append(opened).push_back('\n');
       texts.append(PictureDescription(quiet));
     }
     // After the quiet form has given its memory back: the page's own.
@@ -244,6 +246,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kansu_picture_rgba() {
   RunGuarded([&] { rgba = page->host.PictureRgba(); });
   return rgba;
 }
+
+// Before the first redraw, once the warm-up has made them: the bytes kansu_picture_rgba will
+// return, an opaque white picture, which the page copies where nothing shows it; null otherwise.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kansu_prepared_rgba() { return page ? page->host.PreparedRgba() : nullptr; }
 
 // The rectangles that changed with the last kansu_picture_rgba, as a count and then x, y, width
 // and height of each (32-bit ints); the count is 0 when nothing changed or there is no picture.

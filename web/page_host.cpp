@@ -8,7 +8,7 @@
 
 namespace kansu {
 
-PageHost::PageHost(PixelBuffer piPicture, Calls calls) : calls_(calls), image2_(std::move(piPicture)) {}
+PageHost::PageHost(PixelBuffer piPicture) : image2_(std::move(piPicture)) {}
 
 Canvas& PageHost::Image1Canvas() {
   if (!surface_) surface_ = std::make_unique<RasterCanvas>();
@@ -17,33 +17,35 @@ Canvas& PageHost::Image1Canvas() {
 
 void PageHost::ShowChoiceCaption(int index, std::string_view caption) {
   if (index >= 0 && index < static_cast<int>(captions_.size())) captions_[static_cast<std::size_t>(index)] = caption;
-  if (calls_ == Calls::Page) kansu_page_choice_caption(index, caption.data(), static_cast<int>(caption.size()));
+  kansu_page_choice_caption(index, caption.data(), static_cast<int>(caption.size()));
 }
 
-void PageHost::ShowChoiceChecked(int index) {
-  if (calls_ == Calls::Page) kansu_page_choice_checked(index);
-}
+void PageHost::ShowChoiceChecked(int index) { kansu_page_choice_checked(index); }
 
 void PageHost::ShowImage1Hint(bool on) {
   const std::string_view text = on ? FormLogic::kHintText : std::string_view();
   hint_ = text;
-  if (calls_ == Calls::Page) kansu_page_hint(text.data(), static_cast<int>(text.size()));
+  kansu_page_hint(text.data(), static_cast<int>(text.size()));
 }
 
 void PageHost::Image1Redrawn(int X, int Y) {
   redrawn_ = true;
   if (logic_) drawn_ = Drawn{logic_->State(), X, Y};
-  if (calls_ == Calls::Page) kansu_page_redrawn();
+  kansu_page_redrawn();
 }
 
-void PageHost::ViewOpened() {
-  if (calls_ == Calls::Page) kansu_page_view_opened();
-}
+void PageHost::ViewOpened() { kansu_page_view_opened(); }
 
 void PageHost::Prepare() {
   Image1Canvas();
   const std::size_t count = static_cast<std::size_t>(surface_->Width()) * static_cast<std::size_t>(surface_->Height());
-  if (rgba_.size() != count) rgba_.assign(count, 0);
+  // Opaque white: the first picture is copied whole whatever its record says.
+  if (rgba_.size() != count) rgba_.assign(count, 0xFFFFFFFFu);
+}
+
+const std::uint8_t* PageHost::PreparedRgba() const {
+  if (redrawn_ || rgba_.empty()) return nullptr;
+  return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 
 const std::uint8_t* PageHost::PictureRgba() {

@@ -36,11 +36,7 @@ class PageHost final : public FormHost {
     int Y = 0;
   };
 
-  // Whether the host's calls into the page are made: a host of the page's own form makes them,
-  // the warm-up's host (a form that nothing shows) none.
-  enum class Calls { Page, None };
-
-  explicit PageHost(PixelBuffer piPicture, Calls calls = Calls::Page);
+  explicit PageHost(PixelBuffer piPicture);
 
   // The form whose state the host records at each redraw; set once, before the first command.
   void Attach(const FormLogic& logic) { logic_ = &logic; }
@@ -61,6 +57,11 @@ class PageHost final : public FormHost {
   // redraw allocates nothing; shows nothing, and PictureRgba stays null until that redraw.
   void Prepare();
 
+  // Before the first redraw, once prepared: the bytes PictureRgba will return, an opaque white
+  // picture of the surface's size, for the page to copy where nothing shows it (the canvas's
+  // first copy of an opaque picture costs more than a later one); null otherwise.
+  const std::uint8_t* PreparedRgba() const;
+
   // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
   // member; null before the first redraw. Brings the picture up to date with the surface and
   // records what differs from the picture of the previous call (everything at the first).
@@ -80,7 +81,6 @@ class PageHost final : public FormHost {
 
  private:
   const FormLogic* logic_ = nullptr;
-  Calls calls_;
   std::array<std::string, 3> captions_;
   std::string_view hint_;
   bool redrawn_ = false;  // the surface holds a picture of the form

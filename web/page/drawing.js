@@ -2,7 +2,7 @@
 // (web/page_library.js), which never throw into the module.
 // Owns: showPicture, canvasLost, pageCalls, showHint.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
-// pictureData, pictureAddress), failures (showFailure, thrownText), link (addressFollows),
+// pictureData, pictureAddress, warmingUp), failures (showFailure, thrownText), link (addressFollows),
 // layout (layout, showReduced), describing (pictureRedrawn, viewOpened).
 
 function showPicture() {
@@ -69,27 +69,33 @@ function showHint(text) {
 }
 
 // The module's calls into the page (web/page_library.js). They never throw into the module.
+// Those of the warm-up's form are ignored, but for a failure.
 var pageCalls = {
   choiceCaption: function (index, text) {
+    if (warmingUp) return;
     var radio = radios[index];
     if (radio) radio.nextElementSibling.textContent = text;
   },
   choiceChecked: function (index) {
+    if (warmingUp) return;
     // Setting checked from code fires no change event: the form has run the handler itself.
     var radio = radios[index];
     if (radio) radio.checked = true;
     keepAsDefault(index);
   },
   hint: function (text) {
+    if (warmingUp) return;
     if (text) image1.title = text;
     else image1.removeAttribute("title");
     showHint(text);
   },
   redrawn: function () {
+    if (warmingUp) return;
     redrawPending = true;
     pictureRedrawn();
   },
   viewOpened: function () {
+    if (warmingUp) return;
     viewOpened();
   },
   failure: function (message) {

@@ -3,7 +3,7 @@
 // Owns: FORM (the description), SURFACE_WIDTH/HEIGHT, FORM_WIDTH/HEIGHT, MENU, the elements
 // (formElement, menuBar, popupLayer, grab, image1, context, statusElement, failureDialog,
 // radios), wasm (the started module, null until then), redrawPending, hasPicture, pictureData,
-// pictureAddress.
+// pictureAddress, warmingUp.
 // Uses nothing of the other rooms.
 
 // The form's description, written into the page at build time by the core (app/form_layout.h):
@@ -83,6 +83,9 @@ controls.sort(function (a, b) { return (a.order < 0) - (b.order < 0) || a.order 
 controls.forEach(function (control) { clientElement.insertBefore(control.element, pageElements); });
 
 var wasm = null; // the started module
+// While the module runs the warm-up: its calls into the page come from a form that nothing
+// shows, and the page ignores them (a failure aside).
+var warmingUp = false;
 var redrawPending = false;
 var hasPicture = false;
 var pictureData = null; // the picture's ImageData and its address in the module's memory

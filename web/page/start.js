@@ -3,9 +3,10 @@
 // room: its early returns end the page's code when the browser cannot run it.
 // Owns: unsupported, embeddedWasm, NOT_FETCHED, sameBuild, restartOnce, siteWasm,
 // WARM_UP_ROUNDS, MENU_COMMAND_COUNT, window.kansu.
-// Uses: form (wasm, formElement, radios, context, hasPicture), failures (guarded, thrownText),
-// drawing (pageCalls, showPicture), describing (describePicture, pointerRestMs,
-// descriptionElement), layout (fit, showReduced),
+// Uses: form (wasm, formElement, radios, context, hasPicture, pictureData, pictureAddress,
+// warmingUp), failures (guarded, thrownText),
+// drawing (pageCalls, showPicture, showHint), describing (describePicture, pictureRedrawn,
+// pointerRestMs, descriptionElement), layout (fit, showReduced),
 // link (openAddress, readLink), choices (showFormsChoice), menus (runCommand), pointer (moveTo).
 
 function unsupported(detail) {
@@ -125,23 +126,36 @@ wasmBinary.then(function (bytes) {
       return;
     }
     var texts = "";
-    guarded(function () { texts = wasm.UTF8ToString(wasm._kansu_warm_up(step % MENU_COMMAND_COUNT)); });
+    warmingUp = true;
+    try {
+      guarded(function () { texts = wasm.UTF8ToString(wasm._kansu_warm_up(step % MENU_COMMAND_COUNT)); });
+    } finally {
+      warmingUp = false;
+    }
     if (step < MENU_COMMAND_COUNT) layOutUnseen(texts.split("\n"));
-    if (!hasPicture) {
-      // An opaque picture takes another path in the canvas than a clear one; the drawing area
-      // is left clear, as it is until the first movement.
-      context.putImageData(whitePicture, 0, 0);
-      // And a picture over the module's memory, as the drawing area's are (whatever it holds:
-      // it is cleared in the same task, before anything is painted).
-      context.putImageData(new ImageData(new Uint8ClampedArray(wasm.HEAPU8.buffer, 0,
-        SURFACE_WIDTH * SURFACE_HEIGHT * 4), SURFACE_WIDTH, SURFACE_HEIGHT), 0, 0);
+    var prepared = 0;
+    if (!hasPicture) guarded(function () { prepared = wasm._kansu_prepared_rgba(); });
+    if (!hasPicture && prepared) {
+      // The canvas's first copy of an opaque picture from the module's memory costs more than a
+      // later one: the bytes the first picture will be drawn into (opaque white, the very
+      // ImageData showPicture then uses) are copied into the drawing area, which is cleared
+      // again in the same task, before anything is painted: it stays clear, as it is until the
+      // first movement.
+      if (!pictureData || pictureAddress !== prepared || pictureData.data.buffer !== wasm.HEAPU8.buffer) {
+        pictureData = new ImageData(new Uint8ClampedArray(wasm.HEAPU8.buffer, prepared,
+          SURFACE_WIDTH * SURFACE_HEIGHT * 4), SURFACE_WIDTH, SURFACE_HEIGHT);
+        pictureAddress = prepared;
+      }
+      context.putImageData(pictureData, 0, 0);
       context.clearRect(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT);
       // The page's own path of a picture, as far as it goes while there is none, so that the
       // browser has compiled it: asked for a picture, the module has none; the description is
-      // the one the drawing area has, so nothing changes and nothing is read out; a menu number
-      // that is no command does nothing.
+      // the one the drawing area has, so nothing changes and nothing is read out, now or when
+      // the pointer rests; no hint is shown; a menu number that is no command does nothing.
       showPicture();
       describePicture();
+      pictureRedrawn(); // its description, at rest, is this one too
+      showHint(""); // no view has set a hint
       guarded(function () {
         wasm._kansu_menu(-1);
         wasm._kansu_picture_changes();
@@ -170,8 +184,6 @@ wasmBinary.then(function (bytes) {
     unseen.getBoundingClientRect();
     unseen.remove();
   };
-  var whitePicture = new ImageData(new Uint8ClampedArray(SURFACE_WIDTH * SURFACE_HEIGHT * 4).fill(255),
-    SURFACE_WIDTH, SURFACE_HEIGHT);
   setTimeout(function () { warmUp(0); }, 0);
   // What the browser tests and the benchmark script read.
   window.kansu = {
