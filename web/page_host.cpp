@@ -57,12 +57,14 @@ const std::uint8_t* PageHost::PictureRgba() {
   const int changedTiles = UpdateTiles(surface_->TakeChanges());
   const int tilesX = (surface_->Width() + kTileWidth - 1) / kTileWidth;
   const int tilesY = (surface_->Height() + kTileHeight - 1) / kTileHeight;
-  if (changedTiles * 2 > tilesX * tilesY) {
-    // Most of the picture: one copy of the whole is cheaper than many of its parts.
+  if (!pictureGiven_ || changedTiles * 2 > tilesX * tilesY) {
+    // The first picture (whatever the prepared bytes held), or most of the picture: one copy of
+    // the whole is cheaper than many of its parts.
     changes_ = {1, 0, 0, surface_->Width(), surface_->Height()};
   } else if (changedTiles > 0) {
     CollectRectangles();
   }
+  pictureGiven_ = true;
   return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 

@@ -83,7 +83,8 @@ class PageHost final : public FormHost {
   const FormLogic* logic_ = nullptr;
   std::array<std::string, 3> captions_;
   std::string_view hint_;
-  bool redrawn_ = false;  // the surface holds a picture of the form
+  bool redrawn_ = false;       // the surface holds a picture of the form
+  bool pictureGiven_ = false;  // PictureRgba has returned a picture
   std::optional<Drawn> drawn_;
   // Converts the changed spans and marks the tiles in which a pixel differs; returns how many.
   int UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans);

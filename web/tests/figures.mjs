@@ -13,13 +13,15 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import zlib from "node:zlib";
 import { launch } from "./browser.mjs";
+import { launchEngine } from "./engines.mjs";
 import { PAGE } from "./support.mjs";
 
 const LOADS = 15;
 const BATCHES = 31;
 const PER_BATCH = 40;
 const FIRST_LOADS = 5;
-// KANSU_FIGURES=first prints only the first pictures of the commands.
+// KANSU_FIGURES=first prints only the first pictures of the commands; KANSU_FIRST_ENGINES
+// (firefox, webkit, or both) measures those in those engines too (web/tests/engines.mjs).
 const SECTIONS = process.env.KANSU_FIGURES || "all";
 const COMMANDS = [["D1", 0], ["U1", 1], ["D2", 2], ["U2", 3], ["D3", 4], ["U3", 5], ["S2", 6], ["C1", 7], ["T1", 8]];
 
@@ -133,6 +135,91 @@ async function motion(tab, m, rate, throttle) {
   };
 }
 
+// The first picture of each command on a fresh page against a later one of the same command
+// (target: at most twice). Both are the same work: the menu command, a movement, each followed by
+// the copy into the canvas, and the style and layout the browser then does before it paints
+// (forced at the end, inside the time); the later one also comes after another view, so that it
+// too opens a view and copies a whole picture. The page warms itself up right after it is
+// interactive, in short tasks, before a user can reach the menu; the time that takes is shown
+// below. `open` gives a fresh page (evaluate, close) of the engine `engine`.
+async function firstPictures(engine, open) {
+  console.log(`\nfirst picture of a command against a later one in ${engine}, medians of ${FIRST_LOADS} fresh pages ` +
+    "(ms; target: first at most 2 x later)");
+  console.log(`  ${"command".padEnd(8)} ${"first".padStart(8)} ${"later".padStart(8)} ${"first/later".padStart(12)}`);
+  // The page's own paths of a menu command and a movement (a page without them: the module's
+  // calls, each followed by the copy).
+  const picture = (command) => {
+    const k = window.kansu;
+    const area = document.getElementById("image1");
+    const start = performance.now();
+    if (k.runCommand) {
+      k.runCommand(command);
+      k.moveTo(365, 300);
+    } else {
+      k.module._kansu_menu(command);
+      k.showPicture();
+      k.module._kansu_mouse_move(365, 300);
+      k.showPicture();
+    }
+    area.getBoundingClientRect();
+    return performance.now() - start;
+  };
+  const warmUps = [];
+  const ratios = [];
+  for (const [name, command] of COMMANDS) {
+    const first = [];
+    const later = [];
+    for (let i = 0; i < FIRST_LOADS; ++i) {
+      const tab = await open();
+      // A user's first command comes no sooner than half a second after the page is ready (a
+      // menu and its item are two clicks); the page's warm-up, where it has one, has ended.
+      await tab.evaluate(() => new Promise((resolve, reject) => {
+        const until = performance.now() + 30000;
+        const wait = () => {
+          if (!window.kansu.module._kansu_warm_up || performance.getEntriesByName("kansu-warm").length) resolve();
+          else if (performance.now() > until) reject(new Error("the warm-up did not end"));
+          else setTimeout(wait, 20);
+        };
+        wait();
+      }));
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      await tab.evaluate((source) => { window.kansuPicture = (0, eval)(`(${source})`); }, picture.toString());
+      const times = await tab.evaluate((command) => {
+        const interactive = performance.getEntriesByName("kansu-interactive")[0].startTime;
+        const warm = performance.getEntriesByName("kansu-warm")[0];
+        return { first: window.kansuPicture(command), warmUp: warm ? warm.startTime - interactive : null };
+      }, command);
+      const again = [];
+      for (let n = 0; n < 5; ++n) {
+        // Another view first, then the command again, each in a task of its own after a frame,
+        // as a user's commands come.
+        await tab.evaluate((other) => new Promise((resolve) => {
+          const k = window.kansu;
+          if (k.runCommand) {
+            k.runCommand(other);
+          } else {
+            k.module._kansu_menu(other);
+            k.showPicture();
+          }
+          requestAnimationFrame(() => setTimeout(resolve, 20));
+        }), (command + 1) % COMMANDS.length);
+        again.push(await tab.evaluate((command) => window.kansuPicture(command), command));
+      }
+      first.push(times.first);
+      later.push(median(again));
+      if (times.warmUp !== null) warmUps.push(times.warmUp);
+      await tab.close();
+    }
+    const f = median(first);
+    const l = median(later);
+    ratios.push(f / l);
+    console.log(`  ${name.padEnd(8)} ${f.toFixed(1).padStart(8)} ${l.toFixed(1).padStart(8)} ${(f / l).toFixed(1).padStart(12)}`);
+  }
+  console.log(`  first/later over the commands: at most ${Math.max(...ratios).toFixed(1)}, median ${median(ratios).toFixed(1)}`);
+  console.log(warmUps.length ? `  the warm-up after the interactive page, in short tasks: median ${median(warmUps).toFixed(1)} ms`
+    : "  (this page has no warm-up)");
+}
+
 const browser = await launch();
 const web = {};
 try {
@@ -161,84 +248,24 @@ try {
   if (ready.length) console.log(`navigation to the interactive page: median ${median(ready).toFixed(1)} ms of ${LOADS} loads ` +
     `(target 300 ms); to the first view's picture after it: ${median(firstView).toFixed(1)} ms`);
 
-  // The first picture of each command on a fresh page against a later one of the same command
-  // (target: at most twice). Both are the same work: the menu command, a movement, each followed
-  // by the copy into the canvas, and the style and layout the browser then does before it paints
-  // (forced at the end, inside the time); the later one also comes after another view, so that
-  // it too opens a view and copies a whole picture. The page warms itself up right after it is
-  // interactive, in short tasks, before a user can reach the menu; the time that takes is shown
-  // below.
-  console.log(`\nfirst picture of a command against a later one, medians of ${FIRST_LOADS} fresh pages (ms; target: first at most 2 x later)`);
-  console.log(`  ${"command".padEnd(8)} ${"first".padStart(8)} ${"later".padStart(8)} ${"first/later".padStart(12)}`);
-  const warmUps = [];
-  const ratios = [];
-  for (const [name, command] of COMMANDS) {
-    const first = [];
-    const later = [];
-    for (let i = 0; i < FIRST_LOADS; ++i) {
-      const tab = await browser.newPage();
-      await tab.setViewport({ width: 1024, height: 768 });
-      await tab.goto(url, { waitUntil: "load" });
-      await tab.waitForFunction(() => window.kansu !== undefined);
-      // A user's first command comes no sooner than half a second after the page is ready (a
-      // menu and its item are two clicks); the page's warm-up, where it has one, has ended.
-      await tab.waitForFunction(() => !window.kansu.module._kansu_warm_up ||
-        performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      // The page's own paths of a menu command and a movement (a page without them: the
-      // module's calls, each followed by the copy).
-      const picture = (command) => {
-        const k = window.kansu;
-        const area = document.getElementById("image1");
-        const start = performance.now();
-        if (k.runCommand) {
-          k.runCommand(command);
-          k.moveTo(365, 300);
-        } else {
-          k.module._kansu_menu(command);
-          k.showPicture();
-          k.module._kansu_mouse_move(365, 300);
-          k.showPicture();
-        }
-        area.getBoundingClientRect();
-        return performance.now() - start;
-      };
-      const other = (command + 1) % COMMANDS.length;
-      await tab.evaluate(`window.kansuPicture = ${picture}`);
-      const times = await tab.evaluate((command) => {
-        const interactive = performance.getEntriesByName("kansu-interactive")[0].startTime;
-        const warm = performance.getEntriesByName("kansu-warm")[0];
-        return { first: window.kansuPicture(command), warmUp: warm ? warm.startTime - interactive : null };
-      }, command);
-      const again = [];
-      for (let n = 0; n < 5; ++n) {
-        // Another view first, then the command again, each in a task of its own after a frame,
-        // as a user's commands come.
-        await tab.evaluate((other) => new Promise((resolve) => {
-          const k = window.kansu;
-          if (k.runCommand) {
-            k.runCommand(other);
-          } else {
-            k.module._kansu_menu(other);
-            k.showPicture();
-          }
-          requestAnimationFrame(() => setTimeout(resolve, 20));
-        }), other);
-        again.push(await tab.evaluate((command) => window.kansuPicture(command), command));
-      }
-      first.push(times.first);
-      later.push(median(again));
-      if (times.warmUp !== null) warmUps.push(times.warmUp);
-      await tab.close();
+  await firstPictures("Chromium", async () => {
+    const tab = await browser.newPage();
+    await tab.setViewport({ width: 1024, height: 768 });
+    await tab.goto(url, { waitUntil: "load" });
+    await tab.waitForFunction(() => window.kansu !== undefined);
+    return { evaluate: (fn, ...args) => tab.evaluate(fn, ...args), close: () => tab.close() };
+  });
+  for (const name of (process.env.KANSU_FIRST_ENGINES || "").split(/[ ,]+/).filter(Boolean)) {
+    const engine = await launchEngine(name);
+    try {
+      await firstPictures(engine.name, async () => {
+        const tab = await engine.open(url, { width: 1024, height: 768 });
+        return { evaluate: (fn, ...args) => tab.evaluate(fn, ...args), close: () => tab.close() };
+      });
+    } finally {
+      await engine.close();
     }
-    const f = median(first);
-    const l = median(later);
-    ratios.push(f / l);
-    console.log(`  ${name.padEnd(8)} ${f.toFixed(1).padStart(8)} ${l.toFixed(1).padStart(8)} ${(f / l).toFixed(1).padStart(12)}`);
   }
-  console.log(`  first/later over the commands: at most ${Math.max(...ratios).toFixed(1)}, median ${median(ratios).toFixed(1)}`);
-  console.log(warmUps.length ? `  the warm-up after the interactive page, in short tasks: median ${median(warmUps).toFixed(1)} ms`
-    : "  (this page has no warm-up)");
   if (SECTIONS === "all") {
 
     const tab = await browser.newPage();
