@@ -4,7 +4,12 @@
 # quadratic and trigonometric cases beside native kansu-bench, measured in the same run; then the
 # site's files and its start online beside offline.
 # Usage: bench/web_figures.sh [NATIVE_BUILD] [WEB_BUILD]   (defaults: build, build-web; run
-# scripts/setup and scripts/web first)
+# scripts/setup and scripts/web first). KANSU_FIRST_ENGINES=firefox,webkit also measures the first
+# picture of each command in Firefox and WebKitGTK; KANSU_FIGURES=first prints only those.
+#
+# The first-picture table: each command's first picture on a fresh page (after the page's
+# warm-up and half a second) against a later one of the same command after another view, both
+# through the page's own command and movement paths, with the copies and the layout they cause.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 native="$(cd "${1:-$root/build}" && pwd)"
