@@ -5,8 +5,8 @@
 // WARM_UP_ROUNDS, MENU_COMMAND_COUNT, window.kansu.
 // Uses: form (wasm, formElement, radios, context, hasPicture, pictureData, pictureAddress,
 // warmingUp), failures (guarded, thrownText),
-// drawing (pageCalls, showPicture, showHint), describing (describePicture, pictureRedrawn,
-// pointerRestMs, descriptionElement), layout (fit, showReduced),
+// drawing (pageCalls, showPicture, showHint), describing (describePicture, viewOpened,
+// pictureRedrawn, pointerRestMs, descriptionElement), layout (fit, showReduced),
 // link (openAddress, readLink), choices (showFormsChoice), menus (runCommand), pointer (moveTo).
 
 function unsupported(detail) {
@@ -153,11 +153,11 @@ wasmBinary.then(function (bytes) {
       // the one the drawing area has, so nothing changes and nothing is read out, now or when
       // the pointer rests; no hint is shown; a menu number that is no command does nothing.
       showPicture();
-      describePicture();
+      viewOpened();
       pictureRedrawn(); // its description, at rest, is this one too
       showHint(""); // no view has set a hint
+      runCommand(-1);
       guarded(function () {
-        wasm._kansu_menu(-1);
         wasm._kansu_picture_changes();
         wasm._kansu_drawn_state();
       });
