@@ -194,8 +194,10 @@ EMSCRIPTEN_KEEPALIVE int kansu_checked_choice() { return page ? page->logic.Chec
 // its own, which nothing shows, through the same code as the page's form: the redraws, the
 // calls into the page (which the page ignores during this call), the picture's bytes and its
 // changed rectangles, the description. The page's form and picture are
-// untouched, but for its surface and picture's bytes, which are made here if they are not yet
-// (PageHost::Prepare), so that its first picture allocates nothing. The browser compiles the
+// untouched, but for its surface and picture's bytes, which are made when `prepare` is nonzero
+// (the page's last step: after the warm-up's own form has given its memory back, so that the
+// module's memory need not grow for both) if they are not yet (PageHost::Prepare), so that its
+// first picture allocates nothing. The browser compiles the
 // module's functions on their first call, and optimises them only after several: the page runs
 // this for every command a few times right after it starts, so that the first picture of a
 // command is as quick as a later one. Returns the texts that form would have shown in the page,
@@ -204,7 +206,7 @@ EMSCRIPTEN_KEEPALIVE int kansu_checked_choice() { return page ? page->logic.Chec
 // valid until the next call); the page lays them out where nothing shows them, since the
 // browser's first layout of a text costs more than a later one. Other commands do nothing and
 // return an empty text.
-EMSCRIPTEN_KEEPALIVE const char* kansu_warm_up(int command) {
+EMSCRIPTEN_KEEPALIVE const char* kansu_warm_up(int command, int prepare) {
   static std::string texts;
   texts.clear();
   if (command < 0 || command >= static_cast<int>(std::size(kMenuCommands))) return texts.c_str();
@@ -233,7 +235,7 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_warm_up(int command) {
       texts.append(PictureDescription(quiet));
     }
     // After the quiet form has given its memory back: the page's own.
-    if (page) page->host.Prepare();
+    if (page && prepare) page->host.Prepare();
   });
   return texts.c_str();
 }

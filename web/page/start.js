@@ -116,9 +116,10 @@ wasmBinary.then(function (bytes) {
   openAddress();
   performance.mark("kansu-interactive");
   // Right after the page is ready, while the user reaches for the menu: every view drawn a few
-  // times where nothing shows it, one view per task so that the page stays responsive, and
-  // the canvas's first copies, so that the first picture of a command is as quick as a later
-  // one.
+  // times where nothing shows it, one view per task so that the page stays responsive, each
+  // view's texts laid out once, and in the last task the drawing area's surface and bytes made
+  // and the page's own picture path run (the canvas's first copy among it), so that the first
+  // picture of a command is as quick as a later one.
   var warmUps = WARM_UP_ROUNDS * MENU_COMMAND_COUNT;
   var warmUp = function (step) {
     if (step >= warmUps) {
@@ -128,7 +129,9 @@ wasmBinary.then(function (bytes) {
     var texts = "";
     warmingUp = true;
     try {
-      guarded(function () { texts = wasm.UTF8ToString(wasm._kansu_warm_up(step % MENU_COMMAND_COUNT)); });
+      guarded(function () {
+        texts = wasm.UTF8ToString(wasm._kansu_warm_up(step % MENU_COMMAND_COUNT, step === warmUps - 1 ? 1 : 0));
+      });
     } finally {
       warmingUp = false;
     }
