@@ -18,8 +18,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/draw_view.h"
@@ -44,9 +48,14 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// With --kansu_iterations=N every benchmark runs exactly N iterations, once, and the floor is not
+// measured (no x_floor): the mode bench/redraw_instructions.sh counts instructions in.
+std::int64_t fixedIterations = 0;
+
 // One full-surface fill, written out: the surface defers a whole-surface fill until the next
-// drawing call or the next look at its picture.
-void FullFill(RasterCanvas& canvas) {
+// drawing call or the next look at its picture. Not inlined, so that an instruction counter can
+// find it by name.
+[[gnu::noinline]] void FullFill(RasterCanvas& canvas) {
   canvas.SetBrushColor(kansu::colors::Navy);
   canvas.FillRect({0, 0, RasterCanvas::kDefaultWidth, RasterCanvas::kDefaultHeight});
   benchmark::DoNotOptimize(canvas.Pixels());
@@ -71,6 +80,7 @@ double MeasureFloor() {
 
 // Reports x_floor, the thread CPU time per iteration since `start` over the floor.
 void ReportFloorRatio(benchmark::State& state, double start) {
+  if (floorSeconds <= 0) return;
   const double perIteration = (ThreadSeconds() - start) / static_cast<double>(state.iterations());
   state.counters["x_floor"] = perIteration / floorSeconds;
 }
@@ -92,18 +102,27 @@ void BM_Floor(benchmark::State& state) {
   }
   ReportFloorRatio(state, start);
 }
-BENCHMARK(BM_Floor);
+
+// One measured redraw (not inlined, like FullFill).
+[[gnu::noinline]] void Redraw(const ViewState& view, int X, int Y, RasterCanvas& canvas, const PixelBuffer& pi) {
+  DrawView(view, X, Y, canvas, pi);
+  benchmark::DoNotOptimize(canvas.Pixels());  // the finished picture
+}
 
 void DrawViewBench(benchmark::State& state, ViewState view, int X, int Y) {
   RasterCanvas canvas;
   const PixelBuffer pi = PiPicture();
   DrawView(view, X, Y, canvas, pi);  // first redraw: fills the surface's caches (pen footprints, ellipses)
   const double start = ThreadSeconds();
-  for (auto _ : state) {
-    DrawView(view, X, Y, canvas, pi);
-    benchmark::DoNotOptimize(canvas.Pixels());  // the finished picture
-  }
+  for (auto _ : state) Redraw(view, X, Y, canvas, pi);
   ReportFloorRatio(state, start);
+}
+
+// Registers a benchmark, with the fixed iteration count when one was asked for.
+template <typename... Args>
+void Register(const std::string& name, Args&&... args) {
+  benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...);
+  if (fixedIterations > 0) b->Iterations(fixedIterations)->Repetitions(1);
 }
 
 // The state each quadratic menu command leaves (ShowChoice 0).
@@ -141,20 +160,20 @@ void BM_Present(benchmark::State& state) {
 }
 
 void RegisterViews() {
-  benchmark::RegisterBenchmark("BM_Present", BM_Present);
+  Register("BM_Floor", BM_Floor);
+  Register("BM_Present", BM_Present);
   struct QuadraticCase {
     int viewMode;
     int rangeParam;  // the command's start value
   };
   for (const QuadraticCase q : {QuadraticCase{11, 280}, {12, 285}, {21, 285}, {22, 280}, {31, 130}, {32, 130}}) {
     const std::string view = std::to_string(q.viewMode);
-    benchmark::RegisterBenchmark(("BM_DrawView/" + view + "/x365").c_str(), DrawViewBench,
-                                 Quadratic(q.viewMode, q.rangeParam), 365, 300);
+    Register("BM_DrawView/" + view + "/x365", DrawViewBench, Quadratic(q.viewMode, q.rangeParam), 365, 300);
   }
   // The heaviest quadratic frames: range [0, 730], the whole curve red and the band full width.
   for (const int viewMode : {11, 12}) {
-    benchmark::RegisterBenchmark(("BM_DrawView/" + std::to_string(viewMode) + "/range0-730").c_str(),
-                                 DrawViewBench, Quadratic(viewMode, 0), 365, 300);
+    Register("BM_DrawView/" + std::to_string(viewMode) + "/range0-730", DrawViewBench, Quadratic(viewMode, 0), 365,
+             300);
   }
 
   struct TrigCase {
@@ -166,8 +185,8 @@ void RegisterViews() {
       const std::string prefix = std::string("BM_DrawView/") + t.name + "/choice" + std::to_string(choice);
       // A typical pointer (first quadrant) and the longest picture (the angle just below 2 pi:
       // the longest arc and curve, and for the tangent all four curve pieces).
-      benchmark::RegisterBenchmark((prefix + "_150_250").c_str(), DrawViewBench, Trig(t.viewMode, choice), 150, 250);
-      benchmark::RegisterBenchmark((prefix + "_729_301").c_str(), DrawViewBench, Trig(t.viewMode, choice), 729, 301);
+      Register(prefix + "_150_250", DrawViewBench, Trig(t.viewMode, choice), 150, 250);
+      Register(prefix + "_729_301", DrawViewBench, Trig(t.viewMode, choice), 729, 301);
     }
   }
 }
@@ -177,9 +196,29 @@ void RegisterViews() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);  // for QPainter in BM_Present
+  // Our own option, taken out before the library reads the rest.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kIterations = "--kansu_iterations=";
+    if (arg.substr(0, kIterations.size()) == kIterations) {
+      const std::string value(arg.substr(kIterations.size()));
+      char* end = nullptr;
+      const long long n = std::strtoll(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1) {
+        std::fprintf(stderr, "kansu-bench: --kansu_iterations needs a whole number of at least 1, not '%s'\n",
+                     value.c_str());
+        return 1;
+      }
+      fixedIterations = n;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  floorSeconds = MeasureFloor();
+  if (fixedIterations == 0) floorSeconds = MeasureFloor();
   RegisterViews();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

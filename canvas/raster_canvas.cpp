@@ -22,24 +22,40 @@ constexpr std::uint32_t Pack(Color c) {
 }
 constexpr std::uint32_t kBlack = Pack(colors::Black);
 
-// Sets n pixels. std::fill on 32-bit values is not vectorised at -O2 and fills the surface six
-// times slower than 16-byte stores; a full-surface fill is the floor of every redraw.
+// Sets n pixels (n may be 0). std::fill on 32-bit values is not vectorised at -O2 and fills the
+// surface six times slower than 16-byte stores; a full-surface fill is the floor of every redraw.
+// The first and last four pixels are written with one unaligned store each (overlapping the
+// aligned ones, with the same colour), so a span of any length and alignment from 4 pixels up
+// costs a few stores more than its aligned blocks, not a loop of single pixels at each end.
 inline void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t color) {
-  std::size_t i = 0;
 #if defined(__SSE2__)
-  if (n >= 16) {
-    for (; (reinterpret_cast<std::uintptr_t>(p + i) & 15) != 0; ++i) p[i] = color;
+  if (n >= 4) {
     const __m128i v = _mm_set1_epi32(static_cast<int>(color));
-    for (; i + 16 <= n; i += 16) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 8), v);
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 12), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+    if (n <= 8) return;
+    // From the first 16-byte boundary after p (at most 4 pixels on) to the last one.
+    const std::size_t skip = 4 - ((reinterpret_cast<std::uintptr_t>(p) >> 2) & 3);
+    std::uint32_t* q = p + skip;
+    std::size_t rest = n - skip;
+    for (; rest >= 16; rest -= 16, q += 16) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(q + 8), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(q + 12), v);
     }
-    for (; i + 4 <= n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+    // Fewer than 16 left: up to three aligned blocks, then the unaligned last four.
+    if (rest >= 8) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), v);
+      q += 8;
+      rest -= 8;
+    }
+    if (rest >= 4) _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+    return;
   }
 #endif
-  for (; i < n; ++i) p[i] = color;  // short spans, and the tail
+  for (std::size_t i = 0; i < n; ++i) p[i] = color;
 }
 
 // The number of pixels of a width x height picture (both at least 1), or std::bad_alloc when
@@ -116,6 +132,7 @@ const std::vector<RasterCanvas::RowSpan>& RasterCanvas::TakeChanges() {
 void RasterCanvas::SetPenColor(Color c) { pen_ = Pack(c); }
 
 void RasterCanvas::SetPenWidth(int width) {
+  if (width == penWidth_) return;  // the same pen (a curve sets its pen at every column)
   penWidth_ = std::clamp(width, 1, kMaxPenWidth);
   if (penWidth_ < 2 || (disc_ && disc_->Width() == penWidth_)) return;
   if (discs_.size() <= static_cast<std::size_t>(penWidth_)) discs_.resize(static_cast<std::size_t>(penWidth_) + 1);
@@ -133,6 +150,7 @@ void RasterCanvas::SetPenWidth(int width) {
     }
   }
   disc_ = disc.get();
+  discBox_ = {-disc_->Right(), -disc_->Bottom(), width_ - 1 - disc_->Left(), height_ - 1 - disc_->Top()};
 }
 
 void RasterCanvas::SetBrushColor(Color c) { brush_ = Pack(c); }
@@ -191,6 +209,20 @@ void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, s
     // Write the deferred fill and this rectangle together, each pixel once.
     fillPending_ = false;
     std::uint32_t* bits = pixels_.data();
+    if (stride_ == width_) {
+      // Contiguous rows: the background from the end of one row's part of the rectangle to the
+      // start of the next row's is one run.
+      const std::size_t count = static_cast<std::size_t>(right - left + 1);
+      std::uint32_t* background = bits;
+      for (int y = top; y < bottom; ++y) {
+        std::uint32_t* const part = bits + y * stride_ + left;
+        FillPixels(background, static_cast<std::size_t>(part - background), fillColor_);
+        FillPixels(part, count, color);
+        background = part + count;
+      }
+      FillPixels(background, static_cast<std::size_t>(bits + height_ * stride_ - background), fillColor_);
+      return;
+    }
     FillRows(bits, 0, top, fillColor_);
     for (int y = top; y < bottom; ++y) {
       if (left > 0) FillSpan(bits, y, 0, left - 1, fillColor_);
@@ -247,14 +279,28 @@ void RasterCanvas::StampPath(const raster::LineRun& run, int& lastY) {
   const int rowCount = kRows > 0 ? kRows : static_cast<int>(disc.Rows().size());
   int* const left = spanLeft_.data() + spanPad_ + disc.Top();
   int* const right = spanRight_.data() + spanPad_ + disc.Top();
+  // The footprint's offsets, copied out when their number is known, so that they stay in
+  // registers (the stores into the bounds could otherwise alias them).
+  constexpr int kLocal = kRows > 0 ? kRows : 1;
+  int rowLeft[kLocal], rowRight[kLocal];
+  if constexpr (kRows > 0) {
+    for (int k = 0; k < kRows; ++k) rowLeft[k] = rows[k].left, rowRight[k] = rows[k].right;
+  }
   // The footprints of the points xa..xb of row y (xa <= xb) cover, in each footprint row, the
   // pixels from xa + left to xb + right.
   auto stamp = [&](int xa, int xb, int y) {
     int* l = left + y;
     int* r = right + y;
-    for (int k = 0; k < rowCount; ++k) {
-      l[k] = std::min(l[k], xa + rows[k].left);
-      r[k] = std::max(r[k], xb + rows[k].right);
+    if constexpr (kRows > 0) {
+      for (int k = 0; k < kRows; ++k) {
+        l[k] = std::min(l[k], xa + rowLeft[k]);
+        r[k] = std::max(r[k], xb + rowRight[k]);
+      }
+    } else {
+      for (int k = 0; k < rowCount; ++k) {
+        l[k] = std::min(l[k], xa + rows[k].left);
+        r[k] = std::max(r[k], xb + rows[k].right);
+      }
     }
   };
   int x = run.x, y = run.y;
@@ -291,16 +337,110 @@ void RasterCanvas::StampPath(const raster::LineRun& run, int& lastY) {
   }
 }
 
+// The path for a footprint of kRows rows, walked row by row: the path's rows come in order (down
+// or up), so the bounds of the kRows rows that the current row's footprints reach are kept in
+// registers, and the row that no later point reaches is painted as soon as the walk leaves it.
+template <int kRows>
+void RasterCanvas::WalkPath(const raster::LineRun& run) {
+  static_assert(kRows > 0);
+  const raster::PenDisc& disc = *disc_;
+  // The walk's numbers in locals: the compiler must otherwise assume that a pixel store changes
+  // them and load them again.
+  const bool xMajor = run.xMajor;
+  const int majorStep = run.majorStep, minorStep = run.minorStep;
+  const std::int64_t errStep = run.errStep, errWrap = run.errWrap;
+  const int width = width_, height = height_;
+  const std::uint32_t pen = pen_;
+  const bool down = (xMajor ? minorStep : majorStep) > 0;
+  // Footprint rows in walking order: pending[k] is k rows on from pending[0], the first row the
+  // current path row's footprints reach (their top row walking down, their bottom row walking up).
+  int rowLeft[kRows], rowRight[kRows];
+  for (int k = 0; k < kRows; ++k) {
+    const raster::PenDisc::Row& row = disc.Rows()[static_cast<std::size_t>(down ? k : kRows - 1 - k)];
+    rowLeft[k] = row.left;
+    rowRight[k] = row.right;
+  }
+  int pendingLeft[kRows], pendingRight[kRows];
+  for (int k = 0; k < kRows; ++k) pendingLeft[k] = INT_MAX, pendingRight[k] = INT_MIN;
+  const int step = down ? 1 : -1;
+  int first = run.y + (down ? disc.Top() : disc.Bottom());  // pending[0]'s row
+  std::uint32_t* bits = Bits();
+  auto paint = [&](int row, int l, int r) {
+    l = std::max(l, 0);
+    r = std::min(r, width - 1);
+    if (l <= r && row >= 0 && row < height) PaintSpan(bits, row, l, r, pen);
+  };
+  // The footprints of the path points xa..xb of the current row (xa <= xb).
+  auto stamp = [&](int xa, int xb) {
+    for (int k = 0; k < kRows; ++k) {
+      pendingLeft[k] = std::min(pendingLeft[k], xa + rowLeft[k]);
+      pendingRight[k] = std::max(pendingRight[k], xb + rowRight[k]);
+    }
+  };
+  // The walk moves to the next path row: pending[0] is finished.
+  auto nextRow = [&]() {
+    paint(first, pendingLeft[0], pendingRight[0]);
+    for (int k = 0; k + 1 < kRows; ++k) pendingLeft[k] = pendingLeft[k + 1], pendingRight[k] = pendingRight[k + 1];
+    pendingLeft[kRows - 1] = INT_MAX;
+    pendingRight[kRows - 1] = INT_MIN;
+    first += step;
+  };
+  int x = run.x;
+  std::int64_t err = run.err;
+  if (xMajor) {
+    // Points come in horizontal runs; stamp each run once.
+    int runFirst = x;
+    for (std::int64_t n = run.count; n > 0; --n) {
+      const int px = x;
+      x += majorStep;
+      err += errStep;
+      const bool wrap = err >= errWrap;
+      if (wrap || n == 1) {
+        stamp(std::min(runFirst, px), std::max(runFirst, px));
+        if (wrap) {
+          err -= errWrap;
+          if (n > 1) nextRow();
+        }
+        runFirst = x;
+      }
+    }
+  } else {
+    for (std::int64_t n = run.count; n > 0; --n) {
+      stamp(x, x);
+      if (n > 1) nextRow();
+      err += errStep;
+      if (err >= errWrap) {
+        err -= errWrap;
+        x += minorStep;
+      }
+    }
+  }
+  for (int k = 0; k < kRows; ++k, first += step) paint(first, pendingLeft[k], pendingRight[k]);
+}
+
 void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
   const raster::PenDisc& disc = *disc_;
-  // Path points whose footprint touches the surface.
-  const raster::ClipBox box{-disc.Right(), -disc.Bottom(), width_ - 1 - disc.Left(), height_ - 1 - disc.Top()};
+  // Path points whose footprint touches the surface. A segment wholly beyond one side of that
+  // box (most off-surface segments of a curve) draws nothing, decided before any clipping.
+  const raster::ClipBox& box = discBox_;
+  if (std::max(x0, x1) < box.left || std::min(x0, x1) > box.right || std::max(y0, y1) < box.top ||
+      std::min(y0, y1) > box.bottom) {
+    return;
+  }
   const auto run = raster::ClipLine(x0, y0, x1, y1, /*includeEnd=*/true, box);
   if (!run) return;
 
   // Merge the footprints into one span per row: along one segment the footprints of
   // neighbouring points overlap or touch in every row they share, so the union of a row is
   // a single run from its leftmost to its rightmost pixel.
+  if (!run->xMajor) {  // one point per row
+    switch (disc.Rows().size()) {
+      case 2: WalkPath<2>(*run); return;  // width 2
+      case 3: WalkPath<3>(*run); return;  // width 3
+      case 4: WalkPath<4>(*run); return;  // width 4
+      default: break;
+    }
+  }
   int lastY = run->y;
   switch (disc.Rows().size()) {
     case 2: StampPath<2>(*run, lastY); break;  // width 2

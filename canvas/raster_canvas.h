@@ -125,6 +125,8 @@ class RasterCanvas final : public Canvas {
   void WideLine(int x0, int y0, int x1, int y1);
   template <int kRows>
   void StampPath(const raster::LineRun& run, int& lastY);
+  template <int kRows>
+  void WalkPath(const raster::LineRun& run);
 
   // A fill of the whole surface is deferred until the next drawing call, so that a fill of part
   // of it that follows (the range band over the background) writes each pixel once.
@@ -154,6 +156,7 @@ class RasterCanvas final : public Canvas {
   // Footprints by pen width, made on first use; disc_ is the current pen's (width >= 2).
   std::vector<std::unique_ptr<raster::PenDisc>> discs_;
   const raster::PenDisc* disc_ = nullptr;
+  raster::ClipBox discBox_{};  // the path points whose footprint of disc_ touches the surface
   // Per-row span bounds of a wide line, indexed by row + spanPad_ (room for the largest footprint
   // used so far). Between lines every entry is empty (left INT_MAX, right INT_MIN).
   std::vector<int> spanLeft_;

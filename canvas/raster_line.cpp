@@ -33,7 +33,7 @@ void AxisRange(std::int64_t start, int sign, std::int64_t lo, std::int64_t hi, i
 
 }  // namespace
 
-std::optional<LineRun> ClipLine(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box) {
+std::optional<LineRun> ClipLineGeneral(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box) {
   const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
   const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
   const std::int64_t adx = dx < 0 ? -dx : dx;

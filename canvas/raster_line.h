@@ -43,10 +43,40 @@ struct LineRun {
   std::int64_t errWrap = 1;
 };
 
+// The general case of ClipLine below (any path, any box).
+std::optional<LineRun> ClipLineGeneral(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box);
+
 // The visible run of the points 0..lastStep of the path from (x0, y0) to (x1, y1), where
 // lastStep is n - 1 (a one-pixel line, end point left out) or n (a wide pen, end point drawn).
 // A zero-length path has the single point 0 when includeEnd is set and no point otherwise.
 // Returns nothing when no point of the run lies inside the box.
-std::optional<LineRun> ClipLine(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box);
+//
+// A path of at least one step that lies wholly inside the box (most segments of a curve) is
+// decided here, inline: the run is the whole walk, starting at m(0) = 0 with remainder dMajor,
+// exactly as the general case gives it.
+inline std::optional<LineRun> ClipLine(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box) {
+  const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
+  const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
+  const std::int64_t minX = dx < 0 ? x1 : x0, maxX = dx < 0 ? x0 : x1;
+  const std::int64_t minY = dy < 0 ? y1 : y0, maxY = dy < 0 ? y0 : y1;
+  if ((dx == 0 && dy == 0) || minX < box.left || maxX > box.right || minY < box.top || maxY > box.bottom) {
+    return ClipLineGeneral(x0, y0, x1, y1, includeEnd, box);
+  }
+  const std::int64_t adx = dx < 0 ? -dx : dx;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
+  LineRun run;
+  run.xMajor = adx >= ady;
+  const std::int64_t dMajor = run.xMajor ? adx : ady;
+  const std::int64_t dMinor = run.xMajor ? ady : adx;
+  run.majorStep = (run.xMajor ? dx : dy) < 0 ? -1 : 1;
+  run.minorStep = (run.xMajor ? dy : dx) < 0 ? -1 : 1;
+  run.count = includeEnd ? dMajor + 1 : dMajor;
+  run.x = x0;
+  run.y = y0;
+  run.err = dMajor;
+  run.errStep = 2 * dMinor;
+  run.errWrap = 2 * dMajor;
+  return run;
+}
 
 }  // namespace kansu::raster
