@@ -270,6 +270,52 @@ TEST(RasterWideLine, ChainsOfOneColumnSegmentsAreGapFree) {
   }
 }
 
+// Short segments in every direction, from points inside, on and beyond every edge of a small
+// surface, for each pen the views use and one more: steep and flat, rising and falling, cut by
+// the edges or not, each leaves exactly the reference's pixels.
+TEST(RasterWideLine, ShortSegmentsInEveryDirectionMatchTheReference) {
+  constexpr int kWidth = 23, kHeight = 17;
+  for (int penWidth = 1; penWidth <= 5; ++penWidth) {
+    for (int y0 = -4; y0 <= kHeight + 3; y0 += 3) {
+      for (int x0 = -4; x0 <= kWidth + 3; x0 += 3) {
+        for (int dy = -7; dy <= 7; ++dy) {
+          for (int dx = -7; dx <= 7; ++dx) {
+            if (dx == 0 && dy == 0) continue;  // a zero-length line has its own test
+            ASSERT_EQ(DrawLine(x0, y0, x0 + dx, y0 + dy, penWidth, kWidth, kHeight),
+                      ReferenceLine(x0, y0, x0 + dx, y0 + dy, penWidth, kWidth, kHeight))
+                << "(" << x0 << "," << y0 << ")-(" << x0 + dx << "," << y0 + dy << ") width " << penWidth;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A chain of random short segments in one colour, like a curve drawn column by column but
+// turning any way: the picture is the union of the segments' reference pixels.
+TEST(RasterWideLine, ChainsOfShortSegmentsAreTheUnionOfTheirSegments) {
+  constexpr int kWidth = 41, kHeight = 29;
+  std::mt19937 rng(20261217);
+  for (int chain = 0; chain < 400; ++chain) {
+    const int penWidth = 1 + chain % 5;
+    RasterCanvas canvas = FilledCanvas(colors::White, kWidth, kHeight);
+    canvas.SetPenColor(colors::Red);
+    canvas.SetPenWidth(penWidth);
+    int x = static_cast<int>(rng() % (kWidth + 10)) - 5, y = static_cast<int>(rng() % (kHeight + 10)) - 5;
+    canvas.MoveTo(x, y);
+    PixelSet expected;
+    for (int k = 0; k < 12; ++k) {
+      const int nx = x + static_cast<int>(rng() % 15) - 7, ny = y + static_cast<int>(rng() % 15) - 7;
+      if (nx == x && ny == y) continue;  // the reference walks lines of at least one step
+      canvas.LineTo(nx, ny);
+      const PixelSet segment = ReferenceLine(x, y, nx, ny, penWidth, kWidth, kHeight);
+      expected.insert(segment.begin(), segment.end());
+      x = nx, y = ny;
+    }
+    ASSERT_EQ(PixelsNot(canvas, colors::White), expected) << "chain " << chain << " width " << penWidth;
+  }
+}
+
 TEST(RasterWideLine, PenWidthsOutsideTheUsedRangeAreClampedNotRejected) {
   EXPECT_EQ(DrawLine(10, 10, 20, 10, 0), DrawLine(10, 10, 20, 10, 1));
   EXPECT_EQ(DrawLine(10, 10, 20, 10, -7), DrawLine(10, 10, 20, 10, 1));

@@ -244,6 +244,35 @@ TEST(RasterText, CellsWhollyOutsideAndEmptyTextsDrawNothing) {
 }
 
 // A whole-surface fill is written lazily; whatever follows it must see the filled surface.
+// Rows of every width up to past two 16-pixel blocks (so rows start at every alignment), with a
+// band of every position and width: drawn over a pending whole fill (written together with it)
+// and over a finished picture, every pixel is the band's or the background's.
+TEST(RasterFill, BandsOfEveryWidthAndPositionOverAWholeFill) {
+  for (int width = 1; width <= 40; ++width) {
+    for (int left = -1; left <= width; ++left) {
+      for (int right = left; right <= width + 1; ++right) {
+        for (const bool pending : {true, false}) {
+          RasterCanvas canvas(width, 3);
+          canvas.SetBrushColor(colors::Navy);
+          canvas.FillRect({0, 0, width, 3});
+          if (!pending) canvas.PixelAt(0, 0), canvas.Pixels();  // the fill written first
+          canvas.SetBrushColor(colors::Aqua);
+          canvas.FillRect({left, 0, right, 2});
+          const std::uint32_t* pixels = canvas.Pixels();
+          for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+              const bool band = y < 2 && x >= left && x < right;
+              ASSERT_EQ(pixels[y * canvas.Stride() + x], testing::Packed(band ? colors::Aqua : colors::Navy))
+                  << "width " << width << " band " << left << ".." << right << (pending ? " pending" : "")
+                  << " at " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(RasterSurface, WholeSurfaceFillIsSeenByEveryLaterCall) {
   struct Step {
     const char* name;
