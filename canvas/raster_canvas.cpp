@@ -13,6 +13,16 @@
 #include "canvas/raster_ellipse.h"
 #include "canvas/raster_line.h"
 
+// Unrolls the loop that follows completely (its trip count is a small constant), so that the
+// arrays it walks can live in registers.
+#if defined(__clang__)
+#define KANSU_UNROLL _Pragma("unroll")
+#elif defined(__GNUC__)
+#define KANSU_UNROLL _Pragma("GCC unroll 8")
+#else
+#define KANSU_UNROLL
+#endif
+
 namespace kansu {
 
 namespace {
@@ -355,12 +365,14 @@ void RasterCanvas::WalkPath(const raster::LineRun& run) {
   // Footprint rows in walking order: pending[k] is k rows on from pending[0], the first row the
   // current path row's footprints reach (their top row walking down, their bottom row walking up).
   int rowLeft[kRows], rowRight[kRows];
+  KANSU_UNROLL
   for (int k = 0; k < kRows; ++k) {
     const raster::PenDisc::Row& row = disc.Rows()[static_cast<std::size_t>(down ? k : kRows - 1 - k)];
     rowLeft[k] = row.left;
     rowRight[k] = row.right;
   }
   int pendingLeft[kRows], pendingRight[kRows];
+  KANSU_UNROLL
   for (int k = 0; k < kRows; ++k) pendingLeft[k] = INT_MAX, pendingRight[k] = INT_MIN;
   const int step = down ? 1 : -1;
   int first = run.y + (down ? disc.Top() : disc.Bottom());  // pending[0]'s row
@@ -372,6 +384,7 @@ void RasterCanvas::WalkPath(const raster::LineRun& run) {
   };
   // The footprints of the path points xa..xb of the current row (xa <= xb).
   auto stamp = [&](int xa, int xb) {
+    KANSU_UNROLL
     for (int k = 0; k < kRows; ++k) {
       pendingLeft[k] = std::min(pendingLeft[k], xa + rowLeft[k]);
       pendingRight[k] = std::max(pendingRight[k], xb + rowRight[k]);
@@ -380,6 +393,7 @@ void RasterCanvas::WalkPath(const raster::LineRun& run) {
   // The walk moves to the next path row: pending[0] is finished.
   auto nextRow = [&]() {
     paint(first, pendingLeft[0], pendingRight[0]);
+    KANSU_UNROLL
     for (int k = 0; k + 1 < kRows; ++k) pendingLeft[k] = pendingLeft[k + 1], pendingRight[k] = pendingRight[k + 1];
     pendingLeft[kRows - 1] = INT_MAX;
     pendingRight[kRows - 1] = INT_MIN;
@@ -405,16 +419,32 @@ void RasterCanvas::WalkPath(const raster::LineRun& run) {
       }
     }
   } else {
+    // Once kRows - 1 points in a row have had one column, every pending row holds just their
+    // footprints' rows from its own on; a further point in that column changes none of them and
+    // finishes a row of the whole footprint's width (a steep line's usual step).
+    int fullLeft = rowLeft[0], fullRight = rowRight[0];
+    KANSU_UNROLL
+    for (int k = 1; k < kRows; ++k) fullLeft = std::min(fullLeft, rowLeft[k]), fullRight = std::max(fullRight, rowRight[k]);
+    int same = 0;  // the points just before this one in its column
     for (std::int64_t n = run.count; n > 0; --n) {
-      stamp(x, x);
-      if (n > 1) nextRow();
+      if (same >= kRows - 1 && n > 1) {
+        paint(first, x + fullLeft, x + fullRight);
+        first += step;
+      } else {
+        stamp(x, x);
+        if (n > 1) nextRow();
+      }
       err += errStep;
       if (err >= errWrap) {
         err -= errWrap;
         x += minorStep;
+        same = 0;
+      } else {
+        ++same;
       }
     }
   }
+  KANSU_UNROLL
   for (int k = 0; k < kRows; ++k, first += step) paint(first, pendingLeft[k], pendingRight[k]);
 }
 
