@@ -14,6 +14,7 @@ import fs from "node:fs";
 import zlib from "node:zlib";
 import { launch } from "./browser.mjs";
 import { launchEngine } from "./engines.mjs";
+import { CASES, measureRedraw, prepare } from "./redraw_figures.mjs";
 import { PAGE } from "./support.mjs";
 
 const LOADS = 15;
@@ -36,17 +37,6 @@ const bytes = fs.readFileSync(page);
 const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
 console.log(`kansu.html: ${bytes.length} bytes (target 409600), ${gzipped} bytes gzipped -9 (target 153600)`);
 
-// The heaviest cases, each prepared by the page's own commands and release, then redrawn with
-// the pointer moving a pixel at a time near the benchmark's position (`step` says which way),
-// as a hand moves it. The names are kansu-bench's.
-const CASES = [
-  { name: "BM_DrawView/11/range0-730", menu: 0, release: 0, at: [365, 300], step: [1, 0] },
-  { name: "BM_DrawView/12/range0-730", menu: 1, release: 0, at: [365, 300], step: [1, 0] },
-  { name: "BM_DrawView/sine/choice2_729_301", menu: 6, choice: 2, at: [729, 301], step: [0, 1] },
-  { name: "BM_DrawView/cosine/choice2_729_301", menu: 7, choice: 2, at: [729, 301], step: [0, 1] },
-  { name: "BM_DrawView/tangent/choice2_729_301", menu: 8, choice: 2, at: [729, 301], step: [0, 1] },
-];
-
 // The pointer moving over the page at a steady rate: across the quadratic picture and back, and
 // round the unit circle (a full turn in three seconds at 60 movements a second).
 const MOTION_SECONDS = 3;
@@ -64,17 +54,6 @@ const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : NaN;
 };
-
-// Prepares a case in the page: its menu command, choice and release.
-async function prepare(tab, c) {
-  await tab.evaluate((c) => {
-    const m = window.kansu.module;
-    m._kansu_menu(c.menu);
-    if (c.choice !== undefined) m._kansu_check_choice(c.choice);
-    if (c.release !== undefined) m._kansu_mouse_up(0, c.release, 300);
-    window.kansu.showPicture();
-  }, { menu: c.menu, choice: c.choice, release: c.release });
-}
 
 // Moves the real mouse over the drawing area `rate` times a second for MOTION_SECONDS, through
 // Chromium's input (so the browser coalesces movements as it does a hand's), and counts the
@@ -276,52 +255,7 @@ try {
     console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)} ${"copied".padStart(7)}` +
       "   (target: both 250, copy a third; copied: the share of the picture's pixels)");
     for (const c of CASES) {
-      await prepare(tab, c);
-      const result = await tab.evaluate((c, batches, perBatch) => {
-        const m = window.kansu.module;
-        const [x, y] = c.at;
-        // Back and forth over 16 positions, a pixel apart.
-        let i = 0;
-        const next = () => {
-          const k = i++ % 30;
-          const d = k < 15 ? k : 30 - k;
-          return [x + d * c.step[0], y + d * c.step[1]];
-        };
-        for (let w = 0; w < 30; ++w) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); } // warm up
-        const draw = [];
-        const copy = [];
-        const both = [];
-        let pixels = 0;
-        let copies = 0;
-        for (let b = 0; b < batches; ++b) {
-          let start = performance.now();
-          for (let k = 0; k < perBatch; ++k) m._kansu_mouse_move(...next());
-          draw.push((performance.now() - start) * 1000 / perBatch);
-          window.kansu.showPicture();
-          // The copy alone: the conversion in the module and the canvas's share of it; and the
-          // pixels it copied into the canvas (a page without the change record copies them all).
-          let copied = 0;
-          for (let k = 0; k < perBatch; ++k) {
-            m._kansu_mouse_move(...next());
-            start = performance.now();
-            window.kansu.showPicture();
-            copied += performance.now() - start;
-            const changes = m._kansu_picture_changes ? m._kansu_picture_changes() >> 2 : 0;
-            if (!changes) {
-              pixels += 730 * 600;
-            } else {
-              for (let r = 0; r < m.HEAP32[changes]; ++r) pixels += m.HEAP32[changes + 3 + 4 * r] * m.HEAP32[changes + 4 + 4 * r];
-            }
-            ++copies;
-          }
-          copy.push(copied * 1000 / perBatch);
-          start = performance.now();
-          for (let k = 0; k < perBatch; ++k) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); }
-          both.push((performance.now() - start) * 1000 / perBatch);
-        }
-        const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[s.length >> 1]; };
-        return { draw: median(draw), copy: median(copy), both: median(both), share: pixels / copies / (730 * 600) };
-      }, c, BATCHES, PER_BATCH);
+      const result = await measureRedraw(tab, c, BATCHES, PER_BATCH);
       web[c.name] = result;
       console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ` +
         `${result.both.toFixed(1).padStart(9)} ${(100 * result.share).toFixed(0).padStart(6)}%`);
