@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #if defined(__SSE2__)
@@ -95,6 +96,7 @@ RasterCanvas::RasterCanvas(RasterCanvas&&) noexcept = default;
 RasterCanvas& RasterCanvas::operator=(RasterCanvas&&) noexcept = default;
 
 std::uint32_t* RasterCanvas::Bits() const {
+  if (stroke_.open) FlushStroke();
   if (fillPending_) ResolveFill();
   return pixels_.data();
 }
@@ -124,6 +126,7 @@ void RasterCanvas::MarkWholeFill(std::uint32_t color) {
 }
 
 const std::vector<RasterCanvas::RowSpan>& RasterCanvas::TakeChanges() {
+  if (stroke_.open) FlushStroke();
   taken_.resize(painted_.size());
   for (std::size_t y = 0; y < painted_.size(); ++y) {
     if (allChanged_) {
@@ -201,6 +204,7 @@ inline void RasterCanvas::FillRows(std::uint32_t* bits, int top, int bottom, std
 
 void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b,
                                std::uint32_t color) {
+  if (stroke_.open) FlushStroke();  // drawn before this
   l = std::max<std::int64_t>(l, 0);
   t = std::max<std::int64_t>(t, 0);
   r = std::min<std::int64_t>(r, width_);
@@ -256,6 +260,22 @@ void RasterCanvas::ThinLine(int x0, int y0, int x1, int y1) {
   const auto run = raster::ClipLine(x0, y0, x1, y1, /*includeEnd=*/false, {0, 0, width_ - 1, height_ - 1});
   if (!run) return;
   std::uint32_t* bits = Bits();
+  if (run->xMajor && run->errStep == 0) {  // a horizontal line: one span
+    const int first = run->majorStep > 0 ? run->x : run->x - static_cast<int>(run->count - 1);
+    const int last = first + static_cast<int>(run->count - 1);
+    PaintSpan(bits, run->y, first, last, pen_);
+    return;
+  }
+  if (!run->xMajor && run->errStep == 0) {  // a vertical line: one pixel a row
+    const std::uint32_t pen = pen_;
+    const int x = run->x, step = run->majorStep;
+    int y = run->y;
+    for (std::int64_t n = run->count; n > 0; --n, y += step) {
+      bits[y * stride_ + x] = pen;
+      Mark(y, x, x);
+    }
+    return;
+  }
   const std::ptrdiff_t majorStep = run->xMajor ? run->majorStep : run->majorStep * stride_;
   const std::ptrdiff_t minorStep = run->xMajor ? run->minorStep * stride_ : run->minorStep;
   std::ptrdiff_t at = run->y * stride_ + run->x;
@@ -347,23 +367,24 @@ void RasterCanvas::StampPath(const raster::LineRun& run, int& lastY) {
   }
 }
 
-// The path for a footprint of kRows rows, walked row by row: the path's rows come in order (down
-// or up), so the bounds of the kRows rows that the current row's footprints reach are kept in
-// registers, and the row that no later point reaches is painted as soon as the walk leaves it.
+// A steep path (one point per row) for a footprint of kRows rows, walked row by row: the bounds
+// of the kRows rows that the current point's footprint reaches are kept in registers, and the row
+// that no later point reaches is painted as soon as the walk leaves it. The walk goes on from the
+// open stroke (`resume`: this run starts at its last point, in its direction) and leaves its own
+// last rows open when the next segment may go on from its end (`keepOpen`).
 template <int kRows>
-void RasterCanvas::WalkPath(const raster::LineRun& run) {
-  static_assert(kRows > 0);
+void RasterCanvas::WalkPath(const raster::LineRun& run, bool resume, bool keepOpen) {
+  static_assert(kRows > 0 && kRows <= OpenStroke::kMaxRows);
   const raster::PenDisc& disc = *disc_;
   // The walk's numbers in locals: the compiler must otherwise assume that a pixel store changes
   // them and load them again.
-  const bool xMajor = run.xMajor;
-  const int majorStep = run.majorStep, minorStep = run.minorStep;
+  const int minorStep = run.minorStep;
   const std::int64_t errStep = run.errStep, errWrap = run.errWrap;
   const int width = width_, height = height_;
   const std::uint32_t pen = pen_;
-  const bool down = (xMajor ? minorStep : majorStep) > 0;
+  const bool down = run.majorStep > 0;
   // Footprint rows in walking order: pending[k] is k rows on from pending[0], the first row the
-  // current path row's footprints reach (their top row walking down, their bottom row walking up).
+  // current point's footprint reaches (its top row walking down, its bottom row walking up).
   int rowLeft[kRows], rowRight[kRows];
   KANSU_UNROLL
   for (int k = 0; k < kRows; ++k) {
@@ -372,25 +393,29 @@ void RasterCanvas::WalkPath(const raster::LineRun& run) {
     rowRight[k] = row.right;
   }
   int pendingLeft[kRows], pendingRight[kRows];
-  KANSU_UNROLL
-  for (int k = 0; k < kRows; ++k) pendingLeft[k] = INT_MAX, pendingRight[k] = INT_MIN;
   const int step = down ? 1 : -1;
-  int first = run.y + (down ? disc.Top() : disc.Bottom());  // pending[0]'s row
-  std::uint32_t* bits = Bits();
+  int first;  // pending[0]'s row
+  int same;   // the points just before the current one in its column
+  if (resume) {
+    KANSU_UNROLL
+    for (int k = 0; k < kRows; ++k) pendingLeft[k] = stroke_.left[k], pendingRight[k] = stroke_.right[k];
+    first = stroke_.first;
+    same = stroke_.same;
+  } else {
+    KANSU_UNROLL
+    for (int k = 0; k < kRows; ++k) pendingLeft[k] = INT_MAX, pendingRight[k] = INT_MIN;
+    first = run.y + (down ? disc.Top() : disc.Bottom());
+    same = 0;
+  }
+  stroke_.open = false;
+  if (fillPending_) ResolveFill();
+  std::uint32_t* bits = pixels_.data();
   auto paint = [&](int row, int l, int r) {
     l = std::max(l, 0);
     r = std::min(r, width - 1);
     if (l <= r && row >= 0 && row < height) PaintSpan(bits, row, l, r, pen);
   };
-  // The footprints of the path points xa..xb of the current row (xa <= xb).
-  auto stamp = [&](int xa, int xb) {
-    KANSU_UNROLL
-    for (int k = 0; k < kRows; ++k) {
-      pendingLeft[k] = std::min(pendingLeft[k], xa + rowLeft[k]);
-      pendingRight[k] = std::max(pendingRight[k], xb + rowRight[k]);
-    }
-  };
-  // The walk moves to the next path row: pending[0] is finished.
+  // The walk moves to the next row: pending[0] is finished.
   auto nextRow = [&]() {
     paint(first, pendingLeft[0], pendingRight[0]);
     KANSU_UNROLL
@@ -399,53 +424,73 @@ void RasterCanvas::WalkPath(const raster::LineRun& run) {
     pendingRight[kRows - 1] = INT_MIN;
     first += step;
   };
+  // Once kRows - 1 points in a row have had one column, every pending row holds just their
+  // footprints' rows from its own on; a further point in that column changes none of them and
+  // finishes a row of the whole footprint's width (a steep line's usual step).
+  int fullLeft = rowLeft[0], fullRight = rowRight[0];
+  KANSU_UNROLL
+  for (int k = 1; k < kRows; ++k) fullLeft = std::min(fullLeft, rowLeft[k]), fullRight = std::max(fullRight, rowRight[k]);
   int x = run.x;
   std::int64_t err = run.err;
-  if (xMajor) {
-    // Points come in horizontal runs; stamp each run once.
-    int runFirst = x;
-    for (std::int64_t n = run.count; n > 0; --n) {
-      const int px = x;
-      x += majorStep;
-      err += errStep;
-      const bool wrap = err >= errWrap;
-      if (wrap || n == 1) {
-        stamp(std::min(runFirst, px), std::max(runFirst, px));
-        if (wrap) {
-          err -= errWrap;
-          if (n > 1) nextRow();
-        }
-        runFirst = x;
-      }
+  std::int64_t n = run.count;
+  auto advance = [&]() {
+    err += errStep;
+    if (err >= errWrap) {
+      err -= errWrap;
+      x += minorStep;
+      same = 0;
+    } else {
+      ++same;
     }
-  } else {
-    // Once kRows - 1 points in a row have had one column, every pending row holds just their
-    // footprints' rows from its own on; a further point in that column changes none of them and
-    // finishes a row of the whole footprint's width (a steep line's usual step).
-    int fullLeft = rowLeft[0], fullRight = rowRight[0];
+  };
+  if (resume) {  // the first point is the stroke's last, already taken
+    nextRow();
+    advance();
+    --n;
+  }
+  for (; n > 0; --n) {
+    if (same >= kRows - 1 && n > 1) {
+      paint(first, x + fullLeft, x + fullRight);
+      first += step;
+    } else {
+      KANSU_UNROLL
+      for (int k = 0; k < kRows; ++k) {
+        pendingLeft[k] = std::min(pendingLeft[k], x + rowLeft[k]);
+        pendingRight[k] = std::max(pendingRight[k], x + rowRight[k]);
+      }
+      if (n > 1) nextRow();
+    }
+    if (n > 1) advance();
+  }
+  if (keepOpen) {
+    stroke_.open = true;
+    stroke_.disc = disc_;
+    stroke_.pen = pen;
+    stroke_.down = down;
+    stroke_.rows = kRows;
+    stroke_.first = first;
+    stroke_.same = same;
     KANSU_UNROLL
-    for (int k = 1; k < kRows; ++k) fullLeft = std::min(fullLeft, rowLeft[k]), fullRight = std::max(fullRight, rowRight[k]);
-    int same = 0;  // the points just before this one in its column
-    for (std::int64_t n = run.count; n > 0; --n) {
-      if (same >= kRows - 1 && n > 1) {
-        paint(first, x + fullLeft, x + fullRight);
-        first += step;
-      } else {
-        stamp(x, x);
-        if (n > 1) nextRow();
-      }
-      err += errStep;
-      if (err >= errWrap) {
-        err -= errWrap;
-        x += minorStep;
-        same = 0;
-      } else {
-        ++same;
-      }
-    }
+    for (int k = 0; k < kRows; ++k) stroke_.left[k] = pendingLeft[k], stroke_.right[k] = pendingRight[k];
+    return;
   }
   KANSU_UNROLL
   for (int k = 0; k < kRows; ++k, first += step) paint(first, pendingLeft[k], pendingRight[k]);
+}
+
+void RasterCanvas::FlushStroke() const {
+  stroke_.open = false;
+  std::uint32_t* bits = pixels_.data();  // no fill is pending while a stroke is open
+  const int step = stroke_.down ? 1 : -1;
+  int row = stroke_.first;
+  for (int k = 0; k < stroke_.rows; ++k, row += step) {
+    const int l = std::max(stroke_.left[k], 0);
+    const int r = std::min(stroke_.right[k], width_ - 1);
+    if (l <= r && row >= 0 && row < height_) {
+      FillSpan(bits, row, l, r, stroke_.pen);
+      Mark(row, l, r);
+    }
+  }
 }
 
 void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
@@ -462,14 +507,24 @@ void RasterCanvas::WideLine(int x0, int y0, int x1, int y1) {
 
   // Merge the footprints into one span per row: along one segment the footprints of
   // neighbouring points overlap or touch in every row they share, so the union of a row is
-  // a single run from its leftmost to its rightmost pixel.
-  if (!run->xMajor) {  // one point per row
-    switch (disc.Rows().size()) {
-      case 2: WalkPath<2>(*run); return;  // width 2
-      case 3: WalkPath<3>(*run); return;  // width 3
-      case 4: WalkPath<4>(*run); return;  // width 4
-      default: break;
+  // a single run from its leftmost to its rightmost pixel. The same holds along a chain of steep
+  // segments going the same way up or down (their points, in order, move a row at a time), so
+  // such a chain is walked as one path, and the rows around each joint are painted once.
+  const std::size_t rows = disc.Rows().size();
+  if (!run->xMajor && rows >= 2 && rows <= static_cast<std::size_t>(OpenStroke::kMaxRows)) {
+    // The whole segment is visible: the next one may go on from its end.
+    const bool whole = run->x == x0 && run->y == y0 && run->count == std::abs(static_cast<std::int64_t>(y1) - y0) + 1;
+    const bool resume = stroke_.open && whole && stroke_.disc == disc_ && stroke_.pen == pen_ &&
+                        stroke_.down == (run->majorStep > 0) && x0 == strokeX_ && y0 == strokeY_;
+    if (stroke_.open && !resume) FlushStroke();
+    switch (rows) {
+      case 2: WalkPath<2>(*run, resume, whole); break;  // width 2
+      case 3: WalkPath<3>(*run, resume, whole); break;  // width 3
+      default: WalkPath<4>(*run, resume, whole); break;  // width 4
     }
+    strokeX_ = x1;
+    strokeY_ = y1;
+    return;
   }
   int lastY = run->y;
   switch (disc.Rows().size()) {
@@ -586,6 +641,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
 
 Color RasterCanvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return colors::White;
+  if (stroke_.open) FlushStroke();
   const std::uint32_t p = fillPending_ ? fillColor_ : pixels_[static_cast<std::size_t>(y * stride_ + x)];
   return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }

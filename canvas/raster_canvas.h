@@ -111,7 +111,7 @@ class RasterCanvas final : public Canvas {
   // The same, for drawing: the span is recorded as changed.
   void PaintSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color);
   // Records columns [x0, x1] of row y (on the surface) as drawn over the background.
-  void Mark(int y, int x0, int x1) {
+  void Mark(int y, int x0, int x1) const {
     RowSpan& s = painted_[static_cast<std::size_t>(y)];
     if (x0 < s.left) s.left = x0;
     if (x1 > s.right) s.right = x1;
@@ -126,7 +126,9 @@ class RasterCanvas final : public Canvas {
   template <int kRows>
   void StampPath(const raster::LineRun& run, int& lastY);
   template <int kRows>
-  void WalkPath(const raster::LineRun& run);
+  void WalkPath(const raster::LineRun& run, bool resume, bool keepOpen);
+  // Paints the open stroke's last rows.
+  void FlushStroke() const;
 
   // A fill of the whole surface is deferred until the next drawing call, so that a fill of part
   // of it that follows (the range band over the background) writes each pixel once.
@@ -138,7 +140,7 @@ class RasterCanvas final : public Canvas {
   // TakeChanges last returned.
   std::uint32_t baseColor_ = 0;
   bool allChanged_ = true;
-  std::vector<RowSpan> painted_;
+  mutable std::vector<RowSpan> painted_;
   std::vector<RowSpan> changed_;
   std::vector<RowSpan> taken_;
   std::uint32_t fillColor_ = 0;
@@ -157,6 +159,24 @@ class RasterCanvas final : public Canvas {
   std::vector<std::unique_ptr<raster::PenDisc>> discs_;
   const raster::PenDisc* disc_ = nullptr;
   raster::ClipBox discBox_{};  // the path points whose footprint of disc_ touches the surface
+  // The last rows of a chain of steep wide segments, not yet painted: the next segment may go on
+  // from its end (see WideLine). Every other drawing call, and every look at the picture or the
+  // change record, paints them first.
+  struct OpenStroke {
+    static constexpr int kMaxRows = 4;
+    bool open = false;
+    const raster::PenDisc* disc = nullptr;
+    std::uint32_t pen = 0;
+    bool down = true;  // the walk's direction
+    int rows = 0;
+    int first = 0;  // left[0]'s row; left[k] and right[k] are k rows on in the walk's direction
+    int same = 0;   // the points in the last point's column before it
+    int left[kMaxRows] = {};
+    int right[kMaxRows] = {};
+  };
+  mutable OpenStroke stroke_;
+  int strokeX_ = 0;  // the end of the last steep segment walked
+  int strokeY_ = 0;
   // Per-row span bounds of a wide line, indexed by row + spanPad_ (room for the largest footprint
   // used so far). Between lines every entry is empty (left INT_MAX, right INT_MIN).
   std::vector<int> spanLeft_;

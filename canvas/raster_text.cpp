@@ -32,10 +32,27 @@ std::u32string DecodeUtf8(std::string_view utf8) {
 int TextRenderer::PixelSizeForPoints(int points) { return TextPixelSize(points); }
 
 const GlyphRun& TextRenderer::Render(std::string_view utf8, int pixelSize) {
-  Layout16(utf8);
+  constexpr std::size_t kKeptTexts = 8;
+  constexpr std::size_t kKeptBytes = 64;  // longer texts are laid out every time
+  const GlyphRun* run = nullptr;
+  for (const Kept& k : kept_) {
+    if (k.text == utf8) run = &k.run;
+  }
+  if (!run) {
+    Layout16(utf8);
+    run = &run16_;
+    if (utf8.size() <= kKeptBytes) {
+      if (kept_.size() < kKeptTexts) kept_.emplace_back();
+      Kept& k = kept_[next_ % kept_.size()];
+      next_ = (next_ + 1) % kKeptTexts;
+      k.text.assign(utf8);
+      k.run = run16_;
+      run = &k.run;
+    }
+  }
   pixelSize = std::clamp(pixelSize, 1, kMaxTextPixelSize);
-  if (pixelSize == kAtlasPixelSize) return run16_;
-  Scale(pixelSize);
+  if (pixelSize == kAtlasPixelSize) return *run;
+  Scale(*run, pixelSize);
   return scaled_;
 }
 
@@ -89,9 +106,9 @@ void TextRenderer::Layout16(std::string_view utf8) {
   }
 }
 
-void TextRenderer::Scale(int pixelSize) {
+void TextRenderer::Scale(const GlyphRun& source, int pixelSize) {
   const std::int64_t size = pixelSize;
-  scaled_.width = static_cast<int>(std::min<std::int64_t>(run16_.width * size / kAtlasPixelSize, INT_MAX));
+  scaled_.width = static_cast<int>(std::min<std::int64_t>(source.width * size / kAtlasPixelSize, INT_MAX));
   scaled_.height = static_cast<int>(kAtlasCellHeight * size / kAtlasPixelSize);
   scaled_.ascent = static_cast<int>(kAtlasAscent * size / kAtlasPixelSize);
   scaled_.ink.clear();
@@ -101,10 +118,10 @@ void TextRenderer::Scale(int pixelSize) {
   std::size_t at = 0;  // first ink run of the current source row
   for (int y = 0; y < scaled_.height; ++y) {
     const int sourceRow = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * 8 / size);
-    while (at < run16_.ink.size() && run16_.ink[at].row < sourceRow) ++at;
-    for (std::size_t k = at; k < run16_.ink.size() && run16_.ink[k].row == sourceRow; ++k) {
-      const std::int64_t first = std::max<std::int64_t>(firstScaled(run16_.ink[k].first), 0);
-      const std::int64_t last = std::min<std::int64_t>(firstScaled(run16_.ink[k].last + std::int64_t{1}) - 1, scaled_.width - 1);
+    while (at < source.ink.size() && source.ink[at].row < sourceRow) ++at;
+    for (std::size_t k = at; k < source.ink.size() && source.ink[k].row == sourceRow; ++k) {
+      const std::int64_t first = std::max<std::int64_t>(firstScaled(source.ink[k].first), 0);
+      const std::int64_t last = std::min<std::int64_t>(firstScaled(source.ink[k].last + std::int64_t{1}) - 1, scaled_.width - 1);
       if (first <= last) scaled_.ink.push_back({y, static_cast<int>(first), static_cast<int>(last)});
     }
   }

@@ -54,11 +54,19 @@ class TextRenderer {
   const GlyphRun& Render(std::string_view utf8, int pixelSize);
 
  private:
-  void Layout16(std::string_view utf8);  // into run16_
-  void Scale(int pixelSize);             // run16_ into scaled_
+  void Layout16(std::string_view utf8);                 // into run16_
+  void Scale(const GlyphRun& source, int pixelSize);  // a 16-pixel layout into scaled_
 
   GlyphRun run16_;
   GlyphRun scaled_;
+  // The 16-pixel layouts of the last few short texts: a view writes the same few labels on every
+  // redraw, each laid out once. `next` is the entry replaced next.
+  struct Kept {
+    std::string text;
+    GlyphRun run;
+  };
+  std::vector<Kept> kept_;
+  std::size_t next_ = 0;
   std::vector<const AtlasGlyph*> glyphs_;  // of the text being laid out, each looked up once
   std::vector<GlyphRun::Ink> rowInk_;
 };

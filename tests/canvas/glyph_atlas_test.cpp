@@ -171,6 +171,33 @@ TEST(GlyphAtlas, OtherSizesScaleTheSixteenPixelTextByNearestNeighbour) {
   }
 }
 
+// The renderer keeps the layouts of the last few texts: a text laid out again after others, at
+// the same or another size, and texts longer than it keeps, come out as from a fresh renderer.
+TEST(GlyphAtlas, TextsLaidOutAgainEqualAFreshLayout) {
+  const std::vector<std::string> texts = {"最大値", "最小値", "０", "１２３", "", "値値値", "?", "大",
+                                          "最大値１", "小", std::string(100, 'x') + "最"};
+  TextRenderer kept;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[(i * 7 + static_cast<std::size_t>(round)) % texts.size()];
+      for (const int size : {16, 24, 16, 12}) {
+        TextRenderer fresh;
+        const GlyphRun& a = kept.Render(text, size);
+        const GlyphRun expected = fresh.Render(text, size);
+        ASSERT_EQ(a.width, expected.width) << text << " at " << size;
+        ASSERT_EQ(a.height, expected.height) << text << " at " << size;
+        ASSERT_EQ(a.ascent, expected.ascent) << text << " at " << size;
+        ASSERT_EQ(a.ink.size(), expected.ink.size()) << text << " at " << size;
+        for (std::size_t k = 0; k < a.ink.size(); ++k) {
+          ASSERT_TRUE(a.ink[k].row == expected.ink[k].row && a.ink[k].first == expected.ink[k].first &&
+                      a.ink[k].last == expected.ink[k].last)
+              << text << " at " << size << ", ink " << k;
+        }
+      }
+    }
+  }
+}
+
 TEST(Utf8, DecodesWellFormedTextAndReplacesEachBadByte) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <climits>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -269,6 +270,94 @@ TEST(RasterFill, BandsOfEveryWidthAndPositionOverAWholeFill) {
           }
         }
       }
+    }
+  }
+}
+
+// The surface paints some of a wide line's rows only when the next call comes (a chain of steep
+// segments is walked as one path). Random calls, chains of steep segments most of all, give the
+// same picture and change record whether or not the picture is looked at after every call.
+TEST(RasterSurface, DrawingIsTheSameWhenThePictureIsLookedAtAfterEveryCall) {
+  constexpr int kWidth = 60, kHeight = 50;
+  const Color palette[] = {colors::Red, colors::Blue, colors::White, colors::Yellow};
+  for (int seed = 0; seed < 60; ++seed) {
+    RasterCanvas plain = FilledCanvas(colors::Navy, kWidth, kHeight);
+    RasterCanvas looked = FilledCanvas(colors::Navy, kWidth, kHeight);
+    plain.TakeChanges();
+    looked.TakeChanges();
+    std::mt19937 rng(static_cast<std::uint32_t>(seed));
+    auto coordinate = [&](int limit) { return static_cast<int>(rng() % static_cast<unsigned>(limit + 12)) - 6; };
+    int x = 30, y = 25;
+    std::vector<bool> changed(kWidth * kHeight, false);
+    for (int call = 0; call < 300; ++call) {
+      std::function<void(RasterCanvas&)> draw;
+      switch (rng() % 16) {
+        case 0: { const Color c = palette[rng() % 4]; draw = [c](RasterCanvas& s) { s.SetPenColor(c); }; break; }
+        case 1: { const int w = 1 + static_cast<int>(rng() % 5); draw = [w](RasterCanvas& s) { s.SetPenWidth(w); }; break; }
+        case 2: { const int l = coordinate(kWidth), t = coordinate(kHeight), r = coordinate(kWidth), b = coordinate(kHeight);
+                  draw = [=](RasterCanvas& s) { s.FillRect({l, t, r, b}); }; break; }
+        case 3: draw = [](RasterCanvas& s) { s.FillRect({0, 0, kWidth, kHeight}); }; break;
+        case 4: { const int l = coordinate(kWidth), t = coordinate(kHeight);
+                  draw = [=](RasterCanvas& s) { s.Ellipse(l, t, l + 9, t + 7); }; break; }
+        case 5: { const int px = coordinate(kWidth), py = coordinate(kHeight);
+                  draw = [=](RasterCanvas& s) { s.SetPixel(px, py, colors::Lime); }; break; }
+        case 6: { const int px = coordinate(kWidth), py = coordinate(kHeight);
+                  draw = [=](RasterCanvas& s) { s.TextOut(px, py, "最大値"); }; break; }
+        case 7: x = coordinate(kWidth), y = coordinate(kHeight);
+                draw = [=](RasterCanvas& s) { s.MoveTo(x, y); }; break;
+        default: {  // a steep step, mostly on down or up, sometimes turning or flat
+          const int dx = static_cast<int>(rng() % 3) - 1;
+          const int dy = (rng() % 8 == 0) ? static_cast<int>(rng() % 5) - 2 : 2 + static_cast<int>(rng() % 6);
+          x += dx;
+          y += (seed % 2 ? dy : -dy);
+          if (y < -8 || y > kHeight + 8) y = coordinate(kHeight);
+          draw = [=](RasterCanvas& s) { s.LineTo(x, y); };
+          break;
+        }
+      }
+      draw(plain);
+      draw(looked);
+      looked.PixelAt(0, 0);  // paints whatever the surface held back
+    }
+    const std::uint32_t* a = plain.Pixels();
+    const std::uint32_t* b = looked.Pixels();
+    for (int py = 0; py < kHeight; ++py) {
+      for (int px = 0; px < kWidth; ++px) {
+        ASSERT_EQ(a[py * plain.Stride() + px], b[py * looked.Stride() + px]) << "seed " << seed << " at " << px << "," << py;
+      }
+    }
+    // Everything that differs from the navy start lies in the plain surface's change record.
+    const std::vector<RasterCanvas::RowSpan>& spans = plain.TakeChanges();
+    for (int py = 0; py < kHeight; ++py) {
+      for (int px = 0; px < kWidth; ++px) {
+        if (a[py * plain.Stride() + px] == testing::Packed(colors::Navy)) continue;
+        ASSERT_TRUE(spans[py].left <= px && px <= spans[py].right) << "seed " << seed << " at " << px << "," << py;
+      }
+    }
+  }
+}
+
+// The last rows of a steep chain are there for every look at the surface right after it: a
+// pixel, the picture, the change record.
+TEST(RasterSurface, TheEndOfAChainOfSteepSegmentsIsSeenAtOnce) {
+  for (int look = 0; look < 3; ++look) {
+    RasterCanvas canvas = FilledCanvas(colors::Navy, 40, 40);
+    canvas.TakeChanges();
+    canvas.SetPenColor(colors::Red);
+    canvas.SetPenWidth(4);
+    canvas.MoveTo(10, 5);
+    canvas.LineTo(11, 15);
+    canvas.LineTo(12, 25);  // the footprint of (12, 25) reaches row 26
+    if (look == 0) {
+      EXPECT_EQ(canvas.PixelAt(12, 26), colors::Red);
+    }
+    if (look == 1) {
+      EXPECT_EQ(canvas.Pixels()[26 * canvas.Stride() + 12], testing::Packed(colors::Red));
+    }
+    if (look == 2) {
+      const RasterCanvas::RowSpan span = canvas.TakeChanges()[26];
+      EXPECT_TRUE(span.left <= 12 && 12 <= span.right);
+      EXPECT_EQ(canvas.PixelAt(12, 26), colors::Red);
     }
   }
 }
