@@ -23,7 +23,6 @@ node "$root/web/tests/figures.mjs"
 echo
 if [ "${KANSU_FIGURES:-all}" = all ]; then
   node "$root/web/tests/engine_figures.mjs"
-  echo
 fi
 echo
 KANSU_SITE="$web/site" node "$root/web/tests/site_figures.mjs"
