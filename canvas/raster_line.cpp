@@ -34,18 +34,14 @@ void AxisRange(std::int64_t start, int sign, std::int64_t lo, std::int64_t hi, i
 }  // namespace
 
 std::optional<LineRun> ClipLineGeneral(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box) {
-  const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
-  const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
-  const std::int64_t adx = dx < 0 ? -dx : dx;
-  const std::int64_t ady = dy < 0 ? -dy : dy;
-
-  LineRun run;
-  run.xMajor = adx >= ady;
-  const std::int64_t dMajor = run.xMajor ? adx : ady;
-  const std::int64_t dMinor = run.xMajor ? ady : adx;
+  const PathAxes axes = AxesOf(static_cast<std::int64_t>(x1) - x0, static_cast<std::int64_t>(y1) - y0);
+  const std::int64_t dMajor = axes.dMajor;
+  const std::int64_t dMinor = axes.dMinor;
   const std::int64_t lastStep = includeEnd ? dMajor : dMajor - 1;
   if (lastStep < 0) return std::nullopt;  // a zero-length one-pixel line draws nothing
 
+  LineRun run;
+  run.xMajor = axes.xMajor;
   if (dMajor == 0) {  // a single point
     if (x0 < box.left || x0 > box.right || y0 < box.top || y0 > box.bottom) return std::nullopt;
     run.count = 1;
@@ -55,24 +51,18 @@ std::optional<LineRun> ClipLineGeneral(int x0, int y0, int x1, int y1, bool incl
     return run;
   }
 
-  run.majorStep = (run.xMajor ? dx : dy) < 0 ? -1 : 1;
-  run.minorStep = (run.xMajor ? dy : dx) < 0 ? -1 : 1;
+  run.majorStep = axes.majorStep;
+  run.minorStep = axes.minorStep;
   const std::int64_t major0 = run.xMajor ? x0 : y0;
   const std::int64_t minor0 = run.xMajor ? y0 : x0;
 
   // The whole segment's bounding box decides most lines without any division: wholly outside,
-  // or wholly inside (then the run is the whole path, starting at m(0) = 0 with remainder dMajor).
+  // or wholly inside (then the run is the whole path).
   const std::int64_t minX = std::min(x0, x1), maxX = std::max(x0, x1);
   const std::int64_t minY = std::min(y0, y1), maxY = std::max(y0, y1);
   if (maxX < box.left || minX > box.right || maxY < box.top || minY > box.bottom) return std::nullopt;
   if (minX >= box.left && maxX <= box.right && minY >= box.top && maxY <= box.bottom) {
-    run.count = lastStep + 1;
-    run.x = x0;
-    run.y = y0;
-    run.err = dMajor;
-    run.errStep = 2 * dMinor;
-    run.errWrap = 2 * dMajor;
-    return run;
+    return WholeRun(x0, y0, axes, lastStep);
   }
 
   // Steps whose major coordinate is inside the box.

@@ -43,6 +43,44 @@ struct LineRun {
   std::int64_t errWrap = 1;
 };
 
+// A path's axes: the major one, its length in steps and the minor one's, and the direction of
+// each (+1 or -1; +1 along an axis the path does not move on).
+struct PathAxes {
+  bool xMajor = true;
+  std::int64_t dMajor = 0;
+  std::int64_t dMinor = 0;
+  int majorStep = 1;
+  int minorStep = 1;
+};
+
+inline PathAxes AxesOf(std::int64_t dx, std::int64_t dy) {
+  const std::int64_t adx = dx < 0 ? -dx : dx;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
+  PathAxes a;
+  a.xMajor = adx >= ady;
+  a.dMajor = a.xMajor ? adx : ady;
+  a.dMinor = a.xMajor ? ady : adx;
+  a.majorStep = (a.xMajor ? dx : dy) < 0 ? -1 : 1;
+  a.minorStep = (a.xMajor ? dy : dx) < 0 ? -1 : 1;
+  return a;
+}
+
+// The run of points 0..lastStep of a path of at least one step, unclipped: from the start, at
+// m(0) = 0 with remainder dMajor.
+inline LineRun WholeRun(int x0, int y0, const PathAxes& a, std::int64_t lastStep) {
+  LineRun run;
+  run.xMajor = a.xMajor;
+  run.majorStep = a.majorStep;
+  run.minorStep = a.minorStep;
+  run.count = lastStep + 1;
+  run.x = x0;
+  run.y = y0;
+  run.err = a.dMajor;
+  run.errStep = 2 * a.dMinor;
+  run.errWrap = 2 * a.dMajor;
+  return run;
+}
+
 // The general case of ClipLine below (any path, any box).
 std::optional<LineRun> ClipLineGeneral(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box);
 
@@ -52,8 +90,7 @@ std::optional<LineRun> ClipLineGeneral(int x0, int y0, int x1, int y1, bool incl
 // Returns nothing when no point of the run lies inside the box.
 //
 // A path of at least one step that lies wholly inside the box (most segments of a curve) is
-// decided here, inline: the run is the whole walk, starting at m(0) = 0 with remainder dMajor,
-// exactly as the general case gives it.
+// decided here, inline: the run is the whole walk, exactly as the general case gives it.
 inline std::optional<LineRun> ClipLine(int x0, int y0, int x1, int y1, bool includeEnd, const ClipBox& box) {
   const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
   const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
@@ -62,21 +99,8 @@ inline std::optional<LineRun> ClipLine(int x0, int y0, int x1, int y1, bool incl
   if ((dx == 0 && dy == 0) || minX < box.left || maxX > box.right || minY < box.top || maxY > box.bottom) {
     return ClipLineGeneral(x0, y0, x1, y1, includeEnd, box);
   }
-  const std::int64_t adx = dx < 0 ? -dx : dx;
-  const std::int64_t ady = dy < 0 ? -dy : dy;
-  LineRun run;
-  run.xMajor = adx >= ady;
-  const std::int64_t dMajor = run.xMajor ? adx : ady;
-  const std::int64_t dMinor = run.xMajor ? ady : adx;
-  run.majorStep = (run.xMajor ? dx : dy) < 0 ? -1 : 1;
-  run.minorStep = (run.xMajor ? dy : dx) < 0 ? -1 : 1;
-  run.count = includeEnd ? dMajor + 1 : dMajor;
-  run.x = x0;
-  run.y = y0;
-  run.err = dMajor;
-  run.errStep = 2 * dMinor;
-  run.errWrap = 2 * dMajor;
-  return run;
+  const PathAxes axes = AxesOf(dx, dy);
+  return WholeRun(x0, y0, axes, includeEnd ? axes.dMajor : axes.dMajor - 1);
 }
 
 }  // namespace kansu::raster
