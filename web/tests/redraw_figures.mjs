@@ -36,9 +36,11 @@ export async function measureRedraw(page, c, batches, perBatch) {
   return page.evaluate((c, batches, perBatch) => {
     const m = window.kansu.module;
     const [x, y] = c.at;
-    // The module tells the page of each redraw, and the page copies the picture into the canvas
-    // there and then. For DrawView alone and the copy alone that call is silenced (the copy is
-    // then the explicit showPicture); for both it is the page's own, as for a pointer movement.
+    // The module tells the page of each redraw; a page may copy the picture into the canvas there
+    // and then (as this one did) or after the movement's call (as a pointer movement does now).
+    // For DrawView alone and the copy alone that call is silenced (the copy is then the explicit
+    // showPicture); for both it is the page's own, followed by showPicture as after a movement
+    // (which finds nothing left to copy when the page has copied already).
     const calls = m.page;
     const redrawn = calls.redrawn;
     const silent = () => { calls.redrawn = function () {}; };
@@ -82,7 +84,7 @@ export async function measureRedraw(page, c, batches, perBatch) {
         copy.push(copied * 1000 / perBatch);
         real();
         start = performance.now();
-        for (let k = 0; k < perBatch; ++k) m._kansu_mouse_move(...next());
+        for (let k = 0; k < perBatch; ++k) { m._kansu_mouse_move(...next()); window.kansu.showPicture(); }
         both.push((performance.now() - start) * 1000 / perBatch);
       }
     } finally {
