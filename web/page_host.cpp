@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "web/page_calls.h"
@@ -86,8 +87,21 @@ int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
       const int last = std::min(span.right, tile * kTileWidth + kTileWidth - 1);
       // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap
       // the red and blue bytes, and note whether anything differs from the picture shown.
-      std::uint32_t difference = 0;
-      for (int x = first; x <= last; ++x) {
+      // Two pixels at a time in one 64-bit word (WebAssembly has 64-bit integers), which halves
+      // the work of a redraw that rewrote every row without changing most of them.
+      std::uint64_t difference = 0;
+      int x = first;
+      for (; x + 1 <= last; x += 2) {
+        std::uint64_t p;
+        std::uint64_t shown;
+        std::memcpy(&p, source + x, sizeof p);
+        std::memcpy(&shown, target + x, sizeof shown);
+        const std::uint64_t rgba = (p & 0xFF00FF00FF00FF00u) | ((p >> 16) & 0x000000FF000000FFu) |
+                                   ((p & 0x000000FF000000FFu) << 16);
+        difference |= rgba ^ shown;
+        std::memcpy(target + x, &rgba, sizeof rgba);
+      }
+      if (x == last) {
         const std::uint32_t p = source[x];
         const std::uint32_t rgba = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
         difference |= rgba ^ target[x];
