@@ -42,6 +42,8 @@ void PageHost::Prepare() {
   const std::size_t count = static_cast<std::size_t>(surface_->Width()) * static_cast<std::size_t>(surface_->Height());
   // Opaque white: the first picture is copied whole whatever its record says.
   if (rgba_.size() != count) rgba_.assign(count, 0xFFFFFFFFu);
+  // No surface pixel is 0 (all are opaque), so the first picture differs everywhere.
+  if (shown_.size() != count) shown_.assign(count, 0);
 }
 
 const std::uint8_t* PageHost::PreparedRgba() const {
@@ -55,6 +57,7 @@ const std::uint8_t* PageHost::PictureRgba() {
   const std::size_t count = static_cast<std::size_t>(surface_->Width()) * static_cast<std::size_t>(surface_->Height());
   // The first picture: the surface's first record is the whole surface, so all of it is written.
   if (rgba_.size() != count) rgba_.assign(count, 0);
+  if (shown_.size() != count) shown_.assign(count, 0);
   const int changedTiles = UpdateTiles(surface_->TakeChanges());
   const int tilesX = (surface_->Width() + kTileWidth - 1) / kTileWidth;
   const int tilesY = (surface_->Height() + kTileHeight - 1) / kTileHeight;
@@ -80,34 +83,34 @@ int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
     const RasterCanvas::RowSpan span = spans[static_cast<std::size_t>(y)];
     if (span.Empty()) continue;
     const std::uint32_t* source = pixels + y * surface_->Stride();
+    std::uint32_t* shown = shown_.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint32_t* target = rgba_.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint8_t* tileRow = tiles_.data() + static_cast<std::ptrdiff_t>(y / kTileHeight) * tilesX;
     for (int tile = span.left / kTileWidth; tile <= span.right / kTileWidth; ++tile) {
       const int first = std::max(span.left, tile * kTileWidth);
       const int last = std::min(span.right, tile * kTileWidth + kTileWidth - 1);
-      // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap
-      // the red and blue bytes, and note whether anything differs from the picture shown.
-      // Two pixels at a time in one 64-bit word (WebAssembly has 64-bit integers), which halves
-      // the work of a redraw that rewrote every row without changing most of them.
+      // Compared with the surface's pixels of the picture shown, two at a time in one 64-bit
+      // word (WebAssembly has 64-bit integers): a redraw that rewrote every row without changing
+      // most of it costs two loads a pair and no store.
       std::uint64_t difference = 0;
       int x = first;
       for (; x + 1 <= last; x += 2) {
-        std::uint64_t p;
-        std::uint64_t shown;
-        std::memcpy(&p, source + x, sizeof p);
-        std::memcpy(&shown, target + x, sizeof shown);
-        const std::uint64_t rgba = (p & 0xFF00FF00FF00FF00u) | ((p >> 16) & 0x000000FF000000FFu) |
-                                   ((p & 0x000000FF000000FFu) << 16);
-        difference |= rgba ^ shown;
-        std::memcpy(target + x, &rgba, sizeof rgba);
+        std::uint64_t now;
+        std::uint64_t before;
+        std::memcpy(&now, source + x, sizeof now);
+        std::memcpy(&before, shown + x, sizeof before);
+        difference |= now ^ before;
       }
-      if (x == last) {
+      if (x == last) difference |= source[x] ^ shown[x];
+      if (difference == 0) continue;
+      // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap
+      // the red and blue bytes of what differs.
+      for (x = first; x <= last; ++x) {
         const std::uint32_t p = source[x];
-        const std::uint32_t rgba = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        difference |= rgba ^ target[x];
-        target[x] = rgba;
+        shown[x] = p;
+        target[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
       }
-      if (difference != 0 && tileRow[tile] == 0) {
+      if (tileRow[tile] == 0) {
         tileRow[tile] = 1;
         ++changed;
       }

@@ -94,7 +94,8 @@ class PageHost final : public FormHost {
 
   std::unique_ptr<RasterCanvas> surface_;
   PixelBuffer image2_;
-  std::vector<std::uint32_t> rgba_;
+  std::vector<std::uint32_t> rgba_;   // the picture shown, as the canvas's RGBA bytes
+  std::vector<std::uint32_t> shown_;  // the same picture as the surface's pixels
   std::vector<std::uint8_t> tiles_;  // one per tile, row of tiles after row of tiles
   std::vector<std::int32_t> changes_{0};
 };
