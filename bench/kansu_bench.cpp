@@ -3,12 +3,12 @@
 //
 //   kansu-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// BM_Floor fills the whole 730 x 600 RasterCanvas once. BM_DrawView/<view>/<case> runs one
-// DrawView, as a pointer movement does, with the view state each menu command sets. BM_Present
-// shows a finished picture as the window does: a QImage over the surface's buffer (no copy)
-// drawn onto a picture of the backing store's format. Every
-// benchmark reports `x_floor`: its time per redraw divided by the floor, which is measured once
-// at start-up (thread CPU time, as the benchmarks' own times are).
+// BM_Floor fills the whole 730 x 600 RasterCanvas once (every pixel written).
+// BM_DrawView/<view>/<case> runs one DrawView, as a pointer movement does, with the view state each
+// menu command sets. BM_Present shows a finished picture as the window does: a QImage over the
+// surface's buffer (no copy) drawn onto a picture of the backing store's format. Every benchmark
+// reports `x_floor`: its time per redraw divided by the floor, which is measured once at start-up
+// (thread CPU time, as the benchmarks' own times are).
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +55,12 @@ std::int64_t fixedIterations = 0;
 // One full-surface fill, written out: the surface defers a whole-surface fill until the next
 // drawing call or the next look at its picture. Not inlined, so that an instruction counter can
 // find it by name.
+// One fill of the whole surface, every pixel written: the surface does not write a background
+// again where it already lies, so the fills alternate between two colours.
 [[gnu::noinline]] void FullFill(RasterCanvas& canvas) {
-  canvas.SetBrushColor(kansu::colors::Navy);
+  static bool navy = false;
+  navy = !navy;
+  canvas.SetBrushColor(navy ? kansu::colors::Navy : kansu::colors::White);
   canvas.FillRect({0, 0, RasterCanvas::kDefaultWidth, RasterCanvas::kDefaultHeight});
   benchmark::DoNotOptimize(canvas.Pixels());
 }

@@ -1,9 +1,11 @@
 #include "canvas/raster_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -65,6 +67,23 @@ inline void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t color) {
     if (rest >= 4) _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
     return;
   }
+#else
+  // Without 16-byte stores (WebAssembly): pairs of pixels in 64-bit stores, from an 8-byte
+  // boundary.
+  if (n >= 4) {
+    if ((reinterpret_cast<std::uintptr_t>(p) & 7) != 0) {
+      *p++ = color;
+      --n;
+    }
+    const std::uint64_t pair = std::uint64_t{color} * 0x100000001u;
+    for (; n >= 8; n -= 8, p += 8) {
+      std::memcpy(p, &pair, sizeof pair);
+      std::memcpy(p + 2, &pair, sizeof pair);
+      std::memcpy(p + 4, &pair, sizeof pair);
+      std::memcpy(p + 6, &pair, sizeof pair);
+    }
+    for (; n >= 2; n -= 2, p += 2) std::memcpy(p, &pair, sizeof pair);
+  }
 #endif
   for (std::size_t i = 0; i < n; ++i) p[i] = color;
 }
@@ -85,10 +104,14 @@ RasterCanvas::RasterCanvas(int width, int height)
       stride_(width_),
       pen_(Pack(colors::Black)),
       brush_(Pack(colors::White)) {
-  baseColor_ = Pack(colors::White);
-  pixels_.assign(PixelCount(width_, height_), baseColor_);
+  laid_.color = Pack(colors::White);
+  next_ = laid_;
+  pixels_.assign(PixelCount(width_, height_), laid_.color);
+  while (((width_ - 1) >> blockShift_) >= 64) ++blockShift_;
   painted_.resize(static_cast<std::size_t>(height_));
+  paintedBlocks_.resize(static_cast<std::size_t>(height_));
   changed_.resize(static_cast<std::size_t>(height_));
+  changedBlocks_.resize(static_cast<std::size_t>(height_));
 }
 
 RasterCanvas::~RasterCanvas() = default;
@@ -97,46 +120,129 @@ RasterCanvas& RasterCanvas::operator=(RasterCanvas&&) noexcept = default;
 
 std::uint32_t* RasterCanvas::Bits() const {
   if (stroke_.open) FlushStroke();
-  if (fillPending_) ResolveFill();
+  if (backgroundPending_) LayBackground();
   return pixels_.data();
-}
-
-void RasterCanvas::ResolveFill() const {
-  fillPending_ = false;
-  FillRows(pixels_.data(), 0, height_, fillColor_);
 }
 
 const std::uint32_t* RasterCanvas::Pixels() const { return Bits(); }
 
-void RasterCanvas::MarkWholeFill(std::uint32_t color) {
-  if (color != baseColor_) {
-    allChanged_ = true;
-    baseColor_ = color;
+RasterCanvas::RowSpan RasterCanvas::Background::RectsIn(int y) const {
+  RowSpan span;
+  for (int k = 0; k < rects; ++k) {
+    if (y < rect[k].top || y >= rect[k].bottom) continue;
+    span.left = std::min(span.left, rect[k].left);
+    span.right = std::max(span.right, rect[k].right);
   }
-  for (std::size_t y = 0; y < painted_.size(); ++y) {
-    RowSpan& p = painted_[y];
-    if (p.Empty()) continue;
-    if (!allChanged_) {
-      RowSpan& c = changed_[y];
-      c.left = std::min(c.left, p.left);
-      c.right = std::max(c.right, p.right);
-    }
-    p = RowSpan{};
+  return span;
+}
+
+bool RasterCanvas::Background::SameRowAs(const Background& o, int y) const {
+  int i = 0, j = 0;
+  for (;; ++i, ++j) {
+    while (i < rects && (y < rect[i].top || y >= rect[i].bottom)) ++i;
+    while (j < o.rects && (y < o.rect[j].top || y >= o.rect[j].bottom)) ++j;
+    if (i == rects || j == o.rects) return i == rects && j == o.rects;
+    const BackgroundRect& a = rect[i];
+    const BackgroundRect& b = o.rect[j];
+    if (a.left != b.left || a.right != b.right || a.color != b.color) return false;
   }
 }
 
+void RasterCanvas::PaintBackground(std::uint32_t* bits, const Background& b, int y, int x0,
+                                   int x1) const {
+  if (b.rects == 1) {  // the usual band: each pixel written once
+    const BackgroundRect& r = b.rect[0];
+    if (y >= r.top && y < r.bottom && r.left <= x1 && r.right >= x0) {
+      const int l = std::max(x0, r.left), rr = std::min(x1, r.right);
+      if (x0 < l) FillSpan(bits, y, x0, l - 1, b.color);
+      FillSpan(bits, y, l, rr, r.color);
+      if (rr < x1) FillSpan(bits, y, rr + 1, x1, b.color);
+      return;
+    }
+  }
+  FillSpan(bits, y, x0, x1, b.color);
+  for (int k = 0; k < b.rects; ++k) {
+    const BackgroundRect& r = b.rect[k];
+    if (y < r.top || y >= r.bottom) continue;
+    const int l = std::max(x0, r.left), rr = std::min(x1, r.right);
+    if (l <= rr) FillSpan(bits, y, l, rr, r.color);
+  }
+}
+
+void RasterCanvas::LayBackground() const {
+  backgroundPending_ = false;
+  std::uint32_t* bits = pixels_.data();
+  const Background& next = next_;
+  if (next.color != laid_.color) {
+    // Another colour: everything is written, and everything has changed.
+    allChanged_ = true;
+    if (next.rects == 0) {
+      FillRows(bits, 0, height_, next.color);
+    } else {
+      for (int y = 0; y < height_; ++y) PaintBackground(bits, next, y, 0, width_ - 1);
+    }
+    for (RowSpan& p : painted_) p = RowSpan{};
+    std::fill(paintedBlocks_.begin(), paintedBlocks_.end(), 0);
+    laid_ = next;
+    return;
+  }
+  // Outside what was drawn over the laid background, and outside both backgrounds' rectangles,
+  // the buffer already holds the new one.
+  const bool sameRects = next == laid_;
+  for (int y = 0; y < height_; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y);
+    RowSpan& p = painted_[row];
+    std::uint64_t& blocks = paintedBlocks_[row];
+    RowSpan span = p;
+    if (!sameRects && !next.SameRowAs(laid_, y)) {
+      // The row's background changed: all of it between both backgrounds' rectangles and what
+      // was drawn.
+      const RowSpan before = laid_.RectsIn(y), now = next.RectsIn(y);
+      span.left = std::min({span.left, before.left, now.left});
+      span.right = std::max({span.right, before.right, now.right});
+      PaintBackground(bits, next, y, span.left, span.right);
+      blocks = Blocks(span.left, span.right);
+    } else if (!span.Empty()) {
+      // The same background: only the blocks drawn over, within the drawn span.
+      for (std::uint64_t rest = blocks; rest != 0;) {
+        const int first = std::countr_zero(rest);
+        const int count = std::countr_one(rest >> first);
+        rest = count + first >= 64 ? 0 : rest & (~std::uint64_t{0} << (first + count));
+        const int x0 = std::max(span.left, first << blockShift_);
+        const int x1 = std::min(span.right, ((first + count) << blockShift_) - 1);
+        if (x0 <= x1) PaintBackground(bits, next, y, x0, x1);
+      }
+    } else {
+      continue;
+    }
+    if (!allChanged_) {
+      RowSpan& c = changed_[row];
+      c.left = std::min(c.left, span.left);
+      c.right = std::max(c.right, span.right);
+      changedBlocks_[row] |= blocks;
+    }
+    p = RowSpan{};
+    blocks = 0;
+  }
+  laid_ = next;
+}
+
 const std::vector<RasterCanvas::RowSpan>& RasterCanvas::TakeChanges() {
-  if (stroke_.open) FlushStroke();
+  Bits();  // the open stroke and the pending background, recorded
   taken_.resize(painted_.size());
+  takenBlocks_.resize(painted_.size());
   for (std::size_t y = 0; y < painted_.size(); ++y) {
     if (allChanged_) {
       taken_[y] = RowSpan{0, width_ - 1};
+      takenBlocks_[y] = Blocks(0, width_ - 1);
     } else {
       const RowSpan& p = painted_[y];
-      RowSpan& c = changed_[y];
+      const RowSpan& c = changed_[y];
       taken_[y] = RowSpan{std::min(c.left, p.left), std::max(c.right, p.right)};
+      takenBlocks_[y] = changedBlocks_[y] | paintedBlocks_[y];
     }
     changed_[y] = RowSpan{};
+    changedBlocks_[y] = 0;
   }
   allChanged_ = false;
   return taken_;
@@ -210,43 +316,20 @@ void RasterCanvas::FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, s
   r = std::min<std::int64_t>(r, width_);
   b = std::min<std::int64_t>(b, height_);
   if (r <= l || b <= t) return;
-  if (l == 0 && t == 0 && r == width_ && b == height_) {  // the whole surface: defer
-    fillPending_ = true;
-    fillColor_ = color;
-    MarkWholeFill(color);
+  if (l == 0 && t == 0 && r == width_ && b == height_) {  // the whole surface: a new background
+    backgroundPending_ = true;
+    next_ = Background{};
+    next_.color = color;
     return;
   }
   const int left = static_cast<int>(l), top = static_cast<int>(t), right = static_cast<int>(r) - 1,
             bottom = static_cast<int>(b);
-  for (int y = top; y < bottom; ++y) Mark(y, left, right);
-  if (fillPending_) {
-    // Write the deferred fill and this rectangle together, each pixel once.
-    fillPending_ = false;
-    std::uint32_t* bits = pixels_.data();
-    if (stride_ == width_) {
-      // Contiguous rows: the background from the end of one row's part of the rectangle to the
-      // start of the next row's is one run.
-      const std::size_t count = static_cast<std::size_t>(right - left + 1);
-      std::uint32_t* background = bits;
-      for (int y = top; y < bottom; ++y) {
-        std::uint32_t* const part = bits + y * stride_ + left;
-        FillPixels(background, static_cast<std::size_t>(part - background), fillColor_);
-        FillPixels(part, count, color);
-        background = part + count;
-      }
-      FillPixels(background, static_cast<std::size_t>(bits + height_ * stride_ - background), fillColor_);
-      return;
-    }
-    FillRows(bits, 0, top, fillColor_);
-    for (int y = top; y < bottom; ++y) {
-      if (left > 0) FillSpan(bits, y, 0, left - 1, fillColor_);
-      FillSpan(bits, y, left, right, color);
-      if (right < width_ - 1) FillSpan(bits, y, right + 1, width_ - 1, fillColor_);
-    }
-    FillRows(bits, bottom, height_, fillColor_);
+  if (backgroundPending_ && next_.rects < Background::kMaxRects) {  // part of the background
+    next_.rect[next_.rects++] = BackgroundRect{left, top, right, bottom, color};
     return;
   }
   std::uint32_t* bits = Bits();
+  for (int y = top; y < bottom; ++y) Mark(y, left, right);
   if (left == 0 && right == width_ - 1) {
     FillRows(bits, top, bottom, color);
     return;
@@ -408,7 +491,7 @@ void RasterCanvas::WalkPath(const raster::LineRun& run, bool resume, bool keepOp
     same = 0;
   }
   stroke_.open = false;
-  if (fillPending_) ResolveFill();
+  if (backgroundPending_) LayBackground();
   std::uint32_t* bits = pixels_.data();
   auto paint = [&](int row, int l, int r) {
     l = std::max(l, 0);
@@ -480,7 +563,7 @@ void RasterCanvas::WalkPath(const raster::LineRun& run, bool resume, bool keepOp
 
 void RasterCanvas::FlushStroke() const {
   stroke_.open = false;
-  std::uint32_t* bits = pixels_.data();  // no fill is pending while a stroke is open
+  std::uint32_t* bits = pixels_.data();  // no background is pending while a stroke is open
   const int step = stroke_.down ? 1 : -1;
   int row = stroke_.first;
   for (int k = 0; k < stroke_.rows; ++k, row += step) {
@@ -641,8 +724,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
 
 Color RasterCanvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return colors::White;
-  if (stroke_.open) FlushStroke();
-  const std::uint32_t p = fillPending_ ? fillColor_ : pixels_[static_cast<std::size_t>(y * stride_ + x)];
+  const std::uint32_t p = Bits()[y * stride_ + x];
   return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
 

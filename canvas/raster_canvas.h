@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -42,16 +43,19 @@ namespace kansu {
 //   current position moves to the end of the text.
 // - Pens and brushes are solid and opaque.
 //
-// A whole-surface fill is written lazily, together with the next drawing call (so the range
-// band over the background writes each pixel once); PixelAt and Pixels() always show everything
-// drawn so far.
+// The background of a picture is what a whole-surface fill and the rectangles filled right after
+// it (before any other drawing: the range band) lay down. It is written lazily, with the next
+// drawing call, and only where it is needed: a background the same as the one before is not
+// written again, only the pixels drawn over that one since are restored to it, and a background
+// that differs only in its rectangles is rewritten only in the rows and columns where either one's
+// rectangles lie or something was drawn. PixelAt and Pixels() always show everything drawn so far.
 //
 // The surface also records which pixels may have changed since a front end last showed them
 // (TakeChanges), so that it copies only those to the screen. Every drawing call records the
-// columns it writes in each row; a whole-surface fill in the colour of the one before it
-// records only what was drawn over that one since (everything else already has its colour), so
-// a redraw that paints the same background and a picture that moved a little records little
-// more than the old and the new places of what moved.
+// columns it writes in each row; a background laid again records only what was drawn over the
+// one before since, and where the two backgrounds differ, so a redraw that paints the same
+// background and a picture that moved a little records little more than the old and the new
+// places of what moved.
 class RasterCanvas final : public Canvas {
  public:
   static constexpr int kDefaultWidth = 730;
@@ -100,24 +104,33 @@ class RasterCanvas final : public Canvas {
   // include pixels that kept their colour; no changed pixel lies outside the spans. The view
   // stays valid until the next call of TakeChanges.
   const std::vector<RowSpan>& TakeChanges();
+  // The same record in blocks of columns, for the last TakeChanges: per row, bit k set when
+  // columns [k << BlockShift(), (k + 1) << BlockShift()) may hold a changed pixel. A changed
+  // pixel lies both in its row's span and in a set block.
+  const std::vector<std::uint64_t>& TakenBlocks() const { return takenBlocks_; }
+  int BlockShift() const { return blockShift_; }
 
  private:
-  // The buffer, with any deferred fill written.
+  // The buffer, with any pending background and open stroke written.
   std::uint32_t* Bits() const;
-  // Writes a deferred whole-surface fill.
-  void ResolveFill() const;
+  // Lays the pending background: writes it where it differs from what the buffer holds.
+  void LayBackground() const;
   // Fills columns [x0, x1] of row y with a colour; callers must clip.
   void FillSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color) const;
   // The same, for drawing: the span is recorded as changed.
   void PaintSpan(std::uint32_t* bits, int y, int x0, int x1, std::uint32_t color);
+  // The blocks of columns [x0, x1] (on the surface).
+  std::uint64_t Blocks(int x0, int x1) const {
+    return (~std::uint64_t{0} >> (63 - (x1 >> blockShift_))) &
+           (~std::uint64_t{0} << (x0 >> blockShift_));
+  }
   // Records columns [x0, x1] of row y (on the surface) as drawn over the background.
   void Mark(int y, int x0, int x1) const {
     RowSpan& s = painted_[static_cast<std::size_t>(y)];
     if (x0 < s.left) s.left = x0;
     if (x1 > s.right) s.right = x1;
+    paintedBlocks_[static_cast<std::size_t>(y)] |= Blocks(x0, x1);
   }
-  // A whole-surface fill of this colour: what was drawn since the last one has changed.
-  void MarkWholeFill(std::uint32_t color);
   void FillRows(std::uint32_t* bits, int top, int bottom, std::uint32_t color) const;  // rows [top, bottom)
   // Fills the rectangle [l, r) x [t, b), clipped here.
   void FillClipped(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::uint32_t color);
@@ -130,20 +143,47 @@ class RasterCanvas final : public Canvas {
   // Paints the open stroke's last rows.
   void FlushStroke() const;
 
-  // A fill of the whole surface is deferred until the next drawing call, so that a fill of part
-  // of it that follows (the range band over the background) writes each pixel once.
   mutable std::vector<std::uint32_t> pixels_;
-  mutable bool fillPending_ = false;
-  // The change record. painted_: per row, what may differ from baseColor_, the colour of the
-  // last whole-surface fill (the new surface's white before any). changed_: what a whole-surface
-  // fill has reset since the last TakeChanges (allChanged_: everything). taken_: what
-  // TakeChanges last returned.
-  std::uint32_t baseColor_ = 0;
-  bool allChanged_ = true;
+  // A background: the colour of a whole-surface fill and the rectangles filled over it before
+  // anything else, in order (clipped; columns [left, right], rows [top, bottom)).
+  struct BackgroundRect {
+    int left, top, right, bottom;
+    std::uint32_t color;
+    bool operator==(const BackgroundRect&) const = default;
+  };
+  struct Background {
+    static constexpr int kMaxRects = 4;
+    std::uint32_t color = 0;
+    int rects = 0;
+    BackgroundRect rect[kMaxRects] = {};
+    bool operator==(const Background& o) const {
+      return color == o.color && rects == o.rects && std::equal(rect, rect + rects, o.rect);
+    }
+    // The columns of row y that its rectangles cover, as one span.
+    RowSpan RectsIn(int y) const;
+    // Whether row y is the same in both (of one colour): the same rectangles cross it, in order.
+    bool SameRowAs(const Background& o, int y) const;
+  };
+  // Writes columns [x0, x1] of row y as the background shows them.
+  void PaintBackground(std::uint32_t* bits, const Background& b, int y, int x0, int x1) const;
+  // laid_: the background under the buffer's pixels; everywhere outside painted_ the buffer
+  // holds it. next_: the background of the last whole-surface fill, not yet laid while
+  // backgroundPending_.
+  mutable Background laid_;
+  mutable Background next_;
+  mutable bool backgroundPending_ = false;
+  // The change record, per row as a span and as blocks of 1 << blockShift_ columns (at most
+  // 64 to a row). painted_: what may differ from laid_. changed_: what laying a background has
+  // reset since the last TakeChanges (allChanged_: everything). taken_: what TakeChanges last
+  // returned.
+  mutable bool allChanged_ = true;
+  int blockShift_ = 5;
   mutable std::vector<RowSpan> painted_;
-  std::vector<RowSpan> changed_;
+  mutable std::vector<std::uint64_t> paintedBlocks_;
+  mutable std::vector<RowSpan> changed_;
+  mutable std::vector<std::uint64_t> changedBlocks_;
   std::vector<RowSpan> taken_;
-  std::uint32_t fillColor_ = 0;
+  std::vector<std::uint64_t> takenBlocks_;
   int width_;
   int height_;
   std::ptrdiff_t stride_;  // pixels per row of the buffer

@@ -1,5 +1,6 @@
-// The surface's change record over the views' real redraws: whatever a pointer movement does in
-// any view and choice, every pixel that changed lies in what the surface records, and a small
+// The surface over the views' real redraws: whatever a pointer movement does in any view and
+// choice, the picture is the one a new surface draws (the surface rewrites only what its
+// background needs), every pixel that changed lies in what the surface records, and a small
 // movement records only a part of the picture.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/draw_view.h"
 #include "app/form_logic.h"
 #include "canvas/raster_canvas.h"
 #include "support/stand_in_host.h"
@@ -38,13 +40,29 @@ Checked Check(RasterCanvas& canvas, std::vector<std::uint32_t>& before) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.Width()) +
                             static_cast<std::size_t>(x);
       const std::uint32_t now = pixels[y * canvas.Stride() + x];
-      if (now != before[i] && (x < s.left || x > s.right)) {
+      const bool inBlock =
+          (canvas.TakenBlocks()[static_cast<std::size_t>(y)] >> (x >> canvas.BlockShift())) & 1;
+      if (now != before[i] && (x < s.left || x > s.right || !inBlock)) {
         if (out.missed++ == 0) out.firstMissed = std::to_string(x) + "," + std::to_string(y);
       }
       before[i] = now;
     }
   }
   return out;
+}
+
+// The first pixel where the surface differs from a new one that drew only the last redraw.
+std::string FirstDifferenceFromANewSurface(const Host& host, const FormLogic& logic) {
+  const auto [X, Y] = host.redraws.back();
+  RasterCanvas fresh;
+  DrawView(logic.State(), X, Y, fresh, host.picture);
+  const std::uint32_t* a = host.canvas.Pixels();
+  const std::uint32_t* b = fresh.Pixels();
+  for (int y = 0; y < fresh.Height(); ++y)
+    for (int x = 0; x < fresh.Width(); ++x)
+      if (a[y * host.canvas.Stride() + x] != b[y * fresh.Stride() + x])
+        return std::to_string(x) + "," + std::to_string(y);
+  return "";
 }
 
 TEST(SurfaceChanges, EveryChangedPixelIsRecordedInEveryViewAndChoice) {
@@ -67,6 +85,28 @@ TEST(SurfaceChanges, EveryChangedPixelIsRecordedInEveryViewAndChoice) {
         const Checked c = Check(host.canvas, before);
         ASSERT_EQ(c.missed, 0) << command.name << " choice " << choice << " at " << x << "," << y
                                << ": first unrecorded change at " << c.firstMissed;
+        ASSERT_EQ(FirstDifferenceFromANewSurface(host, logic), "")
+            << command.name << " choice " << choice << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// One surface through every view in turn (backgrounds of other colours, bands that come and go),
+// as one window shows them: each picture is the one a new surface draws.
+TEST(SurfaceChanges, OneSurfaceThroughEveryViewDrawsWhatANewOneDraws) {
+  Host host;
+  FormLogic logic(host);
+  logic.Start();
+  const std::vector<std::pair<int, int>> path = {{365, 300}, {200, 310}, {729, 0}, {20, 599}};
+  for (int round = 0; round < 2; ++round) {
+    for (const MenuCommand& command : kMenuCommands) {
+      (logic.*command.handler)();
+      logic.CheckChoice((round + static_cast<int>(command.name.size())) % 3);
+      for (const auto& [x, y] : path) {
+        logic.Image1MouseMove(x + round, y);
+        ASSERT_EQ(FirstDifferenceFromANewSurface(host, logic), "")
+            << command.name << " at " << x << "," << y;
       }
     }
   }

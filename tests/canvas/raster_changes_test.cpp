@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,160 @@ TEST(RasterChanges, ABackgroundPaintedAgainRecordsWhatWasDrawnOverItAndWhatIsDra
   frame(14);
   expected[10] = expected[12] = Span{};
   EXPECT_EQ(Show(canvas.TakeChanges()), Show(expected));
+}
+
+// A background laid again: the same band, a band that moved, a second rectangle, another colour.
+// Only what was drawn over the old background and where the two differ is recorded.
+TEST(RasterChanges, ABackgroundWithItsBandRecordsOnlyWhereTheBandsDiffer) {
+  RasterCanvas canvas(40, 30);
+  auto frame = [&](Color fill, std::vector<std::pair<Rect, Color>> rects, int lineRow) {
+    FillSurface(canvas, fill);
+    for (const auto& [r, c] : rects) {
+      canvas.SetBrushColor(c);
+      canvas.FillRect(r);
+    }
+    canvas.SetPenColor(colors::White);
+    canvas.MoveTo(2, lineRow);
+    canvas.LineTo(6, lineRow);
+  };
+  const Rect band{10, 0, 20, 30};
+  frame(colors::Navy, {{band, colors::Aqua}}, 3);
+  canvas.TakeChanges();
+  std::vector<Span> expected(30);
+  // The same band: the old line and the new one.
+  frame(colors::Navy, {{band, colors::Aqua}}, 5);
+  expected[3] = expected[5] = Span{2, 5};
+  EXPECT_EQ(Show(canvas.TakeChanges()), Show(expected));
+  // The band moves right by 4: the old band and the new one, with the line's row.
+  frame(colors::Navy, {{{14, 0, 24, 30}, colors::Aqua}}, 5);
+  expected.assign(30, Span{10, 23});
+  expected[5] = Span{2, 23};
+  EXPECT_EQ(Show(canvas.TakeChanges()), Show(expected));
+  EXPECT_EQ(canvas.PixelAt(12, 0), colors::Navy);
+  EXPECT_EQ(canvas.PixelAt(23, 29), colors::Aqua);
+  // A second rectangle in rows 8-9 over the same band.
+  frame(colors::Navy, {{{14, 0, 24, 30}, colors::Aqua}, {{30, 8, 35, 10}, colors::Red}}, 5);
+  expected.assign(30, Span{});
+  expected[5] = Span{2, 5};
+  expected[8] = expected[9] = Span{14, 34};
+  EXPECT_EQ(Show(canvas.TakeChanges()), Show(expected));
+  // Another colour: everything.
+  frame(colors::Black, {{{14, 0, 24, 30}, colors::Aqua}}, 5);
+  EXPECT_EQ(Show(canvas.TakeChanges()), Show(std::vector<Span>(30, Span{0, 39})));
+}
+
+// Random frames on one surface, each a background (a fill and rectangles, mostly one of a few,
+// sometimes a look at the picture in between) and random drawing over it, against a new surface
+// that draws only that frame: the pictures are the same, and everything that differs from the
+// picture last taken lies in the change record, its spans and its blocks (some frames are not
+// taken, so records add up).
+TEST(RasterChanges, RandomFramesOnOneSurfaceDrawWhatANewOneDrawsAndRecordEveryChange) {
+  constexpr int kWidth = 200, kHeight = 36;  // seven blocks of columns
+  const Color palette[] = {colors::Navy, colors::Aqua, colors::White, colors::Red};
+  std::mt19937 rng(20261217);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto coordinate = [&](int limit) { return pick(limit + 10) - 5; };
+  RasterCanvas surface(kWidth, kHeight);
+  std::vector<std::uint32_t> taken(surface.Pixels(), surface.Pixels() + kWidth * kHeight);
+  surface.TakeChanges();
+  for (int frame = 0; frame < 400; ++frame) {
+    std::vector<std::function<void(RasterCanvas&)>> calls;
+    const Color fill = palette[pick(frame % 50 < 40 ? 1 : 2)];  // mostly the same background colour
+    calls.push_back([=](RasterCanvas& c) { FillSurface(c, fill); });
+    // Mostly one of a few backgrounds, so that most frames lay the one before again; sometimes
+    // random rectangles.
+    std::vector<std::pair<Rect, Color>> rects;
+    switch (pick(6)) {
+      case 0:
+        break;
+      case 1:
+      case 2:
+        rects = {{{40, 0, 90, kHeight}, colors::Aqua}};
+        break;
+      case 3:
+        rects = {{{40, 0, 90, kHeight}, colors::Aqua}, {{100, 10, 150, 15}, colors::Red}};
+        break;
+      case 4:
+        rects = {{{70, 0, 120, kHeight}, colors::Aqua}};
+        break;
+      default:
+        for (int k = pick(7); k > 0; --k)
+          rects.push_back(
+              {{coordinate(kWidth), coordinate(kHeight), coordinate(kWidth), coordinate(kHeight)},
+               palette[pick(4)]});
+    }
+    for (const auto& [r, c] : rects) {
+      calls.push_back([=](RasterCanvas& s) {
+        s.SetBrushColor(c);
+        s.FillRect(r);
+      });
+      if (pick(8) == 0) calls.push_back([](RasterCanvas& s) { s.PixelAt(0, 0); });
+    }
+    for (int k = pick(6); k > 0; --k) {
+      const int x0 = coordinate(kWidth), y0 = coordinate(kHeight), x1 = coordinate(kWidth),
+                y1 = coordinate(kHeight);
+      const Color c = palette[pick(4)];
+      switch (pick(5)) {
+        case 0:
+          calls.push_back([=](RasterCanvas& s) {
+            s.SetPenColor(c);
+            s.SetPenWidth(1);
+            s.MoveTo(x0, y0);
+            s.LineTo(x1, y1);
+          });
+          break;
+        case 1:
+          calls.push_back([=](RasterCanvas& s) {
+            s.SetPenColor(c);
+            s.SetPenWidth(3);
+            s.MoveTo(x0, y0);
+            s.LineTo(x0 + 1, y1);
+            s.LineTo(x0 + 2, y1 + 9);
+          });
+          break;
+        case 2:
+          calls.push_back([=](RasterCanvas& s) {
+            s.SetPenColor(colors::Red);
+            s.SetPenWidth(2);
+            s.SetBrushColor(c);
+            s.Ellipse(x0, y0, x0 + 8, y0 + 6);
+          });
+          break;
+        case 3:
+          calls.push_back([=](RasterCanvas& s) {
+            s.SetBrushColor(c);
+            s.TextOut(x0, y0, "値");
+          });
+          break;
+        default:
+          calls.push_back([=](RasterCanvas& s) {
+            s.SetBrushColor(c);
+            s.FillRect({x0, y0, x1, y1});
+          });
+          break;
+      }
+    }
+    for (const auto& call : calls) call(surface);
+    RasterCanvas fresh(kWidth, kHeight);
+    for (const auto& call : calls) call(fresh);
+    const std::uint32_t* a = surface.Pixels();
+    const std::uint32_t* b = fresh.Pixels();
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      ASSERT_EQ(a[i], b[i]) << "frame " << frame << " at " << i % kWidth << "," << i / kWidth;
+    if (pick(3) == 0) continue;  // not shown: the next record adds this frame's
+    const std::vector<Span>& spans = surface.TakeChanges();
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      const Span s = spans[static_cast<std::size_t>(i / kWidth)];
+      const std::uint64_t blocks = surface.TakenBlocks()[static_cast<std::size_t>(i / kWidth)];
+      if (a[i] != taken[static_cast<std::size_t>(i)]) {
+        ASSERT_TRUE(s.left <= i % kWidth && i % kWidth <= s.right)
+            << "frame " << frame << " at " << i % kWidth << "," << i / kWidth;
+        ASSERT_TRUE((blocks >> ((i % kWidth) >> surface.BlockShift())) & 1)
+            << "frame " << frame << " at " << i % kWidth << "," << i / kWidth;
+      }
+      taken[static_cast<std::size_t>(i)] = a[i];
+    }
+  }
 }
 
 }  // namespace
