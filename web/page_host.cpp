@@ -79,14 +79,20 @@ int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
   tiles_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
   int changed = 0;
   const std::uint32_t* pixels = surface_->Pixels();
+  // The surface's blocks of columns are at least a tile wide, so one bit tells of a whole tile.
+  const std::vector<std::uint64_t>& blocks = surface_->TakenBlocks();
+  static_assert(kTileWidth <= 32 && 32 % kTileWidth == 0);
+  const int blockShift = surface_->BlockShift();
   for (int y = 0; y < static_cast<int>(spans.size()); ++y) {
     const RasterCanvas::RowSpan span = spans[static_cast<std::size_t>(y)];
     if (span.Empty()) continue;
+    const std::uint64_t rowBlocks = blocks[static_cast<std::size_t>(y)];
     const std::uint32_t* source = pixels + y * surface_->Stride();
     std::uint32_t* shown = shown_.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint32_t* target = rgba_.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint8_t* tileRow = tiles_.data() + static_cast<std::ptrdiff_t>(y / kTileHeight) * tilesX;
     for (int tile = span.left / kTileWidth; tile <= span.right / kTileWidth; ++tile) {
+      if (((rowBlocks >> ((tile * kTileWidth) >> blockShift)) & 1) == 0) continue;  // nothing drawn there
       const int first = std::max(span.left, tile * kTileWidth);
       const int last = std::min(span.right, tile * kTileWidth + kTileWidth - 1);
       // Compared with the surface's pixels of the picture shown, two at a time in one 64-bit
