@@ -1,7 +1,6 @@
 #include "canvas/raster_canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -204,14 +203,11 @@ void RasterCanvas::LayBackground() const {
       blocks = Blocks(span.left, span.right);
     } else if (!span.Empty()) {
       // The same background: only the blocks drawn over, within the drawn span.
-      for (std::uint64_t rest = blocks; rest != 0;) {
-        const int first = std::countr_zero(rest);
-        const int count = std::countr_one(rest >> first);
-        rest = count + first >= 64 ? 0 : rest & (~std::uint64_t{0} << (first + count));
+      ForEachRun(blocks, [&](int first, int count) {
         const int x0 = std::max(span.left, first << blockShift_);
         const int x1 = std::min(span.right, ((first + count) << blockShift_) - 1);
         if (x0 <= x1) PaintBackground(bits, next, y, x0, x1);
-      }
+      });
     } else {
       continue;
     }

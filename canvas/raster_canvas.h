@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +110,16 @@ class RasterCanvas final : public Canvas {
   // pixel lies both in its row's span and in a set block.
   const std::vector<std::uint64_t>& TakenBlocks() const { return takenBlocks_; }
   int BlockShift() const { return blockShift_; }
+  // Calls f(first, count) for each run of set bits of a row's blocks, lowest first.
+  template <class F>
+  static void ForEachRun(std::uint64_t blocks, F&& f) {
+    while (blocks != 0) {
+      const int first = std::countr_zero(blocks);
+      const int count = std::countr_one(blocks >> first);
+      blocks = first + count >= 64 ? 0 : blocks & (~std::uint64_t{0} << (first + count));
+      f(first, count);
+    }
+  }
 
  private:
   // The buffer, with any pending background and open stroke written.
@@ -177,7 +188,7 @@ class RasterCanvas final : public Canvas {
   // reset since the last TakeChanges (allChanged_: everything). taken_: what TakeChanges last
   // returned.
   mutable bool allChanged_ = true;
-  int blockShift_ = 5;
+  int blockShift_ = 4;
   mutable std::vector<RowSpan> painted_;
   mutable std::vector<std::uint64_t> paintedBlocks_;
   mutable std::vector<RowSpan> changed_;

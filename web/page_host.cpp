@@ -72,6 +72,32 @@ const std::uint8_t* PageHost::PictureRgba() {
   return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 
+bool PageHost::UpdatePart(const std::uint32_t* source, std::uint32_t* shown, std::uint32_t* target,
+                          int first, int last) {
+  // Compared with the surface's pixels of the picture shown, two at a time in one 64-bit word
+  // (WebAssembly has 64-bit integers): a part redrawn without change costs two loads a pair and
+  // no store.
+  std::uint64_t difference = 0;
+  int x = first;
+  for (; x + 1 <= last; x += 2) {
+    std::uint64_t now;
+    std::uint64_t before;
+    std::memcpy(&now, source + x, sizeof now);
+    std::memcpy(&before, shown + x, sizeof before);
+    difference |= now ^ before;
+  }
+  if (x == last) difference |= source[x] ^ shown[x];
+  if (difference == 0) return false;
+  // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap the red
+  // and blue bytes of what differs.
+  for (x = first; x <= last; ++x) {
+    const std::uint32_t p = source[x];
+    shown[x] = p;
+    target[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+  return true;
+}
+
 int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
   const int width = surface_->Width();
   const int tilesX = (width + kTileWidth - 1) / kTileWidth;
@@ -79,48 +105,28 @@ int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
   tiles_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
   int changed = 0;
   const std::uint32_t* pixels = surface_->Pixels();
-  // The surface's blocks of columns are at least a tile wide, so one bit tells of a whole tile.
   const std::vector<std::uint64_t>& blocks = surface_->TakenBlocks();
-  static_assert(kTileWidth <= 32 && 32 % kTileWidth == 0);
   const int blockShift = surface_->BlockShift();
   for (int y = 0; y < static_cast<int>(spans.size()); ++y) {
     const RasterCanvas::RowSpan span = spans[static_cast<std::size_t>(y)];
     if (span.Empty()) continue;
-    const std::uint64_t rowBlocks = blocks[static_cast<std::size_t>(y)];
     const std::uint32_t* source = pixels + y * surface_->Stride();
     std::uint32_t* shown = shown_.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint32_t* target = rgba_.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint8_t* tileRow = tiles_.data() + static_cast<std::ptrdiff_t>(y / kTileHeight) * tilesX;
-    for (int tile = span.left / kTileWidth; tile <= span.right / kTileWidth; ++tile) {
-      if (((rowBlocks >> ((tile * kTileWidth) >> blockShift)) & 1) == 0) continue;  // nothing drawn there
-      const int first = std::max(span.left, tile * kTileWidth);
-      const int last = std::min(span.right, tile * kTileWidth + kTileWidth - 1);
-      // Compared with the surface's pixels of the picture shown, two at a time in one 64-bit
-      // word (WebAssembly has 64-bit integers): a redraw that rewrote every row without changing
-      // most of it costs two loads a pair and no store.
-      std::uint64_t difference = 0;
-      int x = first;
-      for (; x + 1 <= last; x += 2) {
-        std::uint64_t now;
-        std::uint64_t before;
-        std::memcpy(&now, source + x, sizeof now);
-        std::memcpy(&before, shown + x, sizeof before);
-        difference |= now ^ before;
+    // Only the blocks of columns drawn in (within the row's span), a tile's part at a time.
+    RasterCanvas::ForEachRun(blocks[static_cast<std::size_t>(y)], [&](int block, int count) {
+      const int runLast = std::min(span.right, ((block + count) << blockShift) - 1);
+      for (int first = std::max(span.left, block << blockShift); first <= runLast;) {
+        const int tile = first / kTileWidth;
+        const int last = std::min(runLast, tile * kTileWidth + kTileWidth - 1);
+        if (UpdatePart(source, shown, target, first, last) && tileRow[tile] == 0) {
+          tileRow[tile] = 1;
+          ++changed;
+        }
+        first = last + 1;
       }
-      if (x == last) difference |= source[x] ^ shown[x];
-      if (difference == 0) continue;
-      // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap
-      // the red and blue bytes of what differs.
-      for (x = first; x <= last; ++x) {
-        const std::uint32_t p = source[x];
-        shown[x] = p;
-        target[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-      }
-      if (tileRow[tile] == 0) {
-        tileRow[tile] = 1;
-        ++changed;
-      }
-    }
+    });
   }
   return changed;
 }

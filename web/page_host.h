@@ -88,6 +88,10 @@ class PageHost final : public FormHost {
   std::optional<Drawn> drawn_;
   // Converts the changed spans and marks the tiles in which a pixel differs; returns how many.
   int UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans);
+  // Columns [first, last] of one row, within one tile: where the surface's pixels differ from
+  // those shown, both copies take them (the canvas's in its byte order). True when any differed.
+  static bool UpdatePart(const std::uint32_t* source, std::uint32_t* shown, std::uint32_t* target,
+                         int first, int last);
   // The marked tiles as rectangles: runs of tiles in a band of rows, joined with the run of the
   // band above when it has the same columns.
   void CollectRectangles();
