@@ -5,10 +5,11 @@
 //
 // BM_Floor fills the whole 730 x 600 RasterCanvas once (every pixel written).
 // BM_DrawView/<view>/<case> runs one DrawView, as a pointer movement does, with the view state each
-// menu command sets. BM_Present shows a finished picture as the window does: a QImage over the
-// surface's buffer (no copy) drawn onto a picture of the backing store's format. Every benchmark
-// reports `x_floor`: its time per redraw divided by the floor, which is measured once at start-up
-// (thread CPU time, as the benchmarks' own times are).
+// menu command sets, the pointer moving a pixel at a time near the case's position. BM_Present
+// shows a finished picture as the window does: a QImage over the surface's buffer (no copy) drawn
+// onto a picture of the backing store's format. Every benchmark reports `x_floor`: its time per
+// redraw divided by the floor, which is measured once at start-up (thread CPU time, as the
+// benchmarks' own times are).
 
 #include <benchmark/benchmark.h>
 
@@ -113,12 +114,20 @@ void BM_Floor(benchmark::State& state) {
   benchmark::DoNotOptimize(canvas.Pixels());  // the finished picture
 }
 
-void DrawViewBench(benchmark::State& state, ViewState view, int X, int Y) {
+// Redraws with the pointer moving a pixel at a time from (X, Y) by (stepX, stepY), back and forth
+// over 16 positions, as a hand moves it (and as the page's figures move it): the surface rewrites
+// only what changed from one picture to the next, so a pointer at rest would measure less.
+void DrawViewBench(benchmark::State& state, ViewState view, int X, int Y, int stepX, int stepY) {
   RasterCanvas canvas;
   const PixelBuffer pi = PiPicture();
   DrawView(view, X, Y, canvas, pi);  // first redraw: fills the surface's caches (pen footprints, ellipses)
   const double start = ThreadSeconds();
-  for (auto _ : state) Redraw(view, X, Y, canvas, pi);
+  int k = 0;
+  for (auto _ : state) {
+    const int d = k < 15 ? k : 30 - k;
+    k = (k + 1) % 30;
+    Redraw(view, X + d * stepX, Y + d * stepY, canvas, pi);
+  }
   ReportFloorRatio(state, start);
 }
 
@@ -172,12 +181,12 @@ void RegisterViews() {
   };
   for (const QuadraticCase q : {QuadraticCase{11, 280}, {12, 285}, {21, 285}, {22, 280}, {31, 130}, {32, 130}}) {
     const std::string view = std::to_string(q.viewMode);
-    Register("BM_DrawView/" + view + "/x365", DrawViewBench, Quadratic(q.viewMode, q.rangeParam), 365, 300);
+    Register("BM_DrawView/" + view + "/x365", DrawViewBench, Quadratic(q.viewMode, q.rangeParam), 365, 300, 1, 0);
   }
   // The heaviest quadratic frames: range [0, 730], the whole curve red and the band full width.
   for (const int viewMode : {11, 12}) {
-    Register("BM_DrawView/" + std::to_string(viewMode) + "/range0-730", DrawViewBench, Quadratic(viewMode, 0), 365,
-             300);
+    Register("BM_DrawView/" + std::to_string(viewMode) + "/range0-730", DrawViewBench, Quadratic(viewMode, 0), 365, 300, 1,
+             0);
   }
 
   struct TrigCase {
@@ -189,8 +198,8 @@ void RegisterViews() {
       const std::string prefix = std::string("BM_DrawView/") + t.name + "/choice" + std::to_string(choice);
       // A typical pointer (first quadrant) and the longest picture (the angle just below 2 pi:
       // the longest arc and curve, and for the tangent all four curve pieces).
-      Register(prefix + "_150_250", DrawViewBench, Trig(t.viewMode, choice), 150, 250);
-      Register(prefix + "_729_301", DrawViewBench, Trig(t.viewMode, choice), 729, 301);
+      Register(prefix + "_150_250", DrawViewBench, Trig(t.viewMode, choice), 150, 250, 0, 1);
+      Register(prefix + "_729_301", DrawViewBench, Trig(t.viewMode, choice), 729, 301, 0, 1);
     }
   }
 }
