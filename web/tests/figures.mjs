@@ -14,14 +14,16 @@ import fs from "node:fs";
 import zlib from "node:zlib";
 import { launch } from "./browser.mjs";
 import { launchEngine } from "./engines.mjs";
-import { CASES, measureRedraw, prepare } from "./redraw_figures.mjs";
+import { MOTION_SECONDS, MOTIONS, motion } from "./motion_figures.mjs";
+import { CASES, measureRedraw } from "./redraw_figures.mjs";
 import { PAGE } from "./support.mjs";
 
 const LOADS = 15;
 const BATCHES = 31;
 const PER_BATCH = 40;
 const FIRST_LOADS = 5;
-// KANSU_FIGURES=first prints only the first pictures of the commands; KANSU_FIRST_ENGINES
+// KANSU_FIGURES=first prints only the first pictures of the commands, KANSU_FIGURES=motion only
+// the pictures a second of a moving pointer; KANSU_FIRST_ENGINES
 // (firefox, webkit, or both) measures those in those engines too (web/tests/engines.mjs).
 const SECTIONS = process.env.KANSU_FIGURES || "all";
 const COMMANDS = [["D1", 0], ["U1", 1], ["D2", 2], ["U2", 3], ["D3", 4], ["U3", 5], ["S2", 6], ["C1", 7], ["T1", 8]];
@@ -36,83 +38,6 @@ const page = PAGE();
 const bytes = fs.readFileSync(page);
 const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
 console.log(`kansu.html: ${bytes.length} bytes (target 409600), ${gzipped} bytes gzipped -9 (target 153600)`);
-
-// The pointer moving over the page at a steady rate: across the quadratic picture and back, and
-// round the unit circle (a full turn in three seconds at 60 movements a second).
-const MOTION_SECONDS = 3;
-const MOTIONS = [
-  { name: "quadratic 11, range 0-730", menu: 0, release: 0, path: (i) => [200 + Math.abs(((i * 2) % 660) - 330), 300] },
-  { name: "sine, choice 2", menu: 6, choice: 2, path: (i) => circle(i) },
-  { name: "tangent, choice 2", menu: 8, choice: 2, path: (i) => circle(i) },
-];
-const circle = (i) => {
-  const a = (i * 2 * Math.PI) / 180;
-  return [Math.round(100 + 90 * Math.cos(a)), Math.round(300 - 90 * Math.sin(a))];
-};
-
-const percentile = (values, p) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : NaN;
-};
-
-// Moves the real mouse over the drawing area `rate` times a second for MOTION_SECONDS, through
-// Chromium's input (so the browser coalesces movements as it does a hand's), and counts the
-// animation frames that show a new picture; each movement's lag runs from its event's time to
-// the end of the frame that shows it.
-async function motion(tab, m, rate, throttle) {
-  const cdp = await tab.createCDPSession();
-  await prepare(tab, m);
-  await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
-  const box = await tab.evaluate(() => {
-    const r = document.getElementById("image1").getBoundingClientRect();
-    return { left: r.left, top: r.top, sx: r.width / 730, sy: r.height / 600 };
-  });
-  await tab.evaluate(() => {
-    const record = { frames: 0, lags: [], waiting: [], on: true };
-    window.kansuMotion = record;
-    // After the page's own listener: the picture of this movement is in the canvas.
-    document.getElementById("image1").addEventListener("pointermove", (event) => {
-      const times = event.getCoalescedEvents ? event.getCoalescedEvents().map((e) => e.timeStamp) : [];
-      record.waiting.push(...(times.length ? times : [event.timeStamp]));
-    });
-    const frame = () => {
-      if (record.waiting.length) {
-        const now = performance.now();
-        ++record.frames;
-        for (const t of record.waiting) record.lags.push(now - t);
-        record.waiting = [];
-      }
-      if (record.on) requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
-  });
-  const count = Math.round(rate * MOTION_SECONDS);
-  const sent = [];
-  const start = Date.now();
-  for (let i = 0; i < count; ++i) {
-    const wait = start + (i * 1000) / rate - Date.now();
-    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
-    const [x, y] = m.path(i);
-    // Not awaited: the movements keep their pace however slow the page is.
-    sent.push(cdp.send("Input.dispatchMouseEvent", {
-      type: "mouseMoved", x: box.left + (x + 0.5) * box.sx, y: box.top + (y + 0.5) * box.sy }));
-  }
-  await Promise.all(sent);
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  const result = await tab.evaluate(() => {
-    const record = window.kansuMotion;
-    record.on = false;
-    return { frames: record.frames, lags: record.lags };
-  });
-  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-  await cdp.detach();
-  return {
-    pictures: result.frames / MOTION_SECONDS,
-    received: result.lags.length,
-    median: percentile(result.lags, 0.5),
-    p95: percentile(result.lags, 0.95),
-  };
-}
 
 // The first picture of each command on a fresh page against a later one of the same command
 // (target: at most twice). Both are the same work: the menu command, a movement, each followed by
@@ -227,14 +152,14 @@ try {
   if (ready.length) console.log(`navigation to the interactive page: median ${median(ready).toFixed(1)} ms of ${LOADS} loads ` +
     `(target 300 ms); to the first view's picture after it: ${median(firstView).toFixed(1)} ms`);
 
-  await firstPictures("Chromium", async () => {
+  if (SECTIONS !== "motion") await firstPictures("Chromium", async () => {
     const tab = await browser.newPage();
     await tab.setViewport({ width: 1024, height: 768 });
     await tab.goto(url, { waitUntil: "load" });
     await tab.waitForFunction(() => window.kansu !== undefined);
     return { evaluate: (fn, ...args) => tab.evaluate(fn, ...args), close: () => tab.close() };
   });
-  for (const name of (process.env.KANSU_FIRST_ENGINES || "").split(/[ ,]+/).filter(Boolean)) {
+  for (const name of SECTIONS === "motion" ? [] : (process.env.KANSU_FIRST_ENGINES || "").split(/[ ,]+/).filter(Boolean)) {
     const engine = await launchEngine(name);
     try {
       await firstPictures(engine.name, async () => {
@@ -245,30 +170,39 @@ try {
       await engine.close();
     }
   }
-  if (SECTIONS === "all") {
-
+  if (SECTIONS === "all" || SECTIONS === "motion") {
     const tab = await browser.newPage();
     await tab.setViewport({ width: 1024, height: 768 });
     await tab.goto(url, { waitUntil: "load" });
     await tab.waitForFunction(() => window.kansu !== undefined);
-    console.log("\none redraw in the page, pointer moving a pixel at a time, median of batches (us):");
-    console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)} ${"copied".padStart(7)}` +
-      "   (target: both 250, copy a third; copied: the share of the picture's pixels)");
-    for (const c of CASES) {
-      const result = await measureRedraw(tab, c, BATCHES, PER_BATCH);
-      web[c.name] = result;
-      console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ` +
-        `${result.both.toFixed(1).padStart(9)} ${(100 * result.share).toFixed(0).padStart(6)}%`);
+    if (SECTIONS === "all") {
+      console.log("\none redraw in the page, pointer moving a pixel at a time, median of batches (us):");
+      console.log(`  ${"".padEnd(38)} ${"DrawView".padStart(9)} ${"copy".padStart(9)} ${"both".padStart(9)} ${"copied".padStart(7)}` +
+        "   (target: both 250, copy a third; copied: the share of the picture's pixels)");
+      for (const c of CASES) {
+        const result = await measureRedraw(tab, c, BATCHES, PER_BATCH);
+        web[c.name] = result;
+        console.log(`  ${c.name.padEnd(38)} ${result.draw.toFixed(1).padStart(9)} ${result.copy.toFixed(1).padStart(9)} ` +
+          `${result.both.toFixed(1).padStart(9)} ${(100 * result.share).toFixed(0).padStart(6)}%`);
+      }
     }
 
-    console.log(`\npictures a second for a pointer moving over the page (${MOTION_SECONDS} s each), lag from a movement to its picture (ms):`);
-    console.log(`  ${"".padEnd(28)} ${"CPU".padStart(4)} ${"moves/s".padStart(8)} ${"pictures/s".padStart(11)} ${"lag median".padStart(11)} ${"lag p95".padStart(8)}`);
+    // The page's warm-up, in short tasks after it is interactive, is over before a pointer moves.
+    await tab.waitForFunction(() => !window.kansu.module._kansu_warm_up || performance.getEntriesByName("kansu-warm").length,
+      { timeout: 30000 });
+    console.log(`\npictures a second for a pointer moving over the page (${MOTION_SECONDS} s each; possible: what a page that ` +
+      "costs nothing would show for the same arrivals; late: movements shown after the first frame that could show them), " +
+      "lag from a movement to its picture (ms):");
+    console.log(`  ${"".padEnd(28)} ${"CPU".padStart(4)} ${"moves/s".padStart(8)} ${"pictures/s".padStart(11)} ${"possible".padStart(9)} ` +
+      `${"late".padStart(5)} ${"lag median".padStart(11)} ${"lag p95".padStart(8)}`);
     for (const m of MOTIONS) {
       for (const throttle of [1, 4]) {
         for (const rate of [60, 120]) {
           const r = await motion(tab, m, rate, throttle);
           console.log(`  ${m.name.padEnd(28)} ${(throttle === 1 ? "1x" : `/${throttle}`).padStart(4)} ${String(rate).padStart(8)} ` +
-            `${r.pictures.toFixed(1).padStart(11)} ${r.median.toFixed(1).padStart(11)} ${r.p95.toFixed(1).padStart(8)}`);
+            `${r.pictures.toFixed(1).padStart(11)} ${r.possible.toFixed(1).padStart(9)} ${`${(100 * r.late).toFixed(0)}%`.padStart(5)} ` +
+            `${r.median.toFixed(1).padStart(11)} ${r.p95.toFixed(1).padStart(8)}` +
+            (r.received < r.sent ? `  (${r.sent - r.received} of ${r.sent} movements never reached the page)` : ""));
         }
       }
     }
