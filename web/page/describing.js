@@ -3,18 +3,18 @@
 // which is also the drawing area's accessible description. It is read out when a view opens,
 // and when the pointer has rested after a redraw, never on every movement: a moving pointer
 // would drown everything else.
-// Owns: descriptionElement, restTimer, pointerRestMs, describePicture, pictureRedrawn, viewOpened.
-// Uses: form (wasm, image1), failures (guarded).
+// Owns: descriptionElement, descriptionRest, pointerRestMs, describePicture, pictureRedrawn,
+// viewOpened.
+// Uses: form (wasm, image1, afterRest), failures (guarded).
 
 var descriptionElement = document.getElementById("picture-description");
-var restTimer = 0;
 var pointerRestMs = 500; // the module's, read when it starts
+var descriptionRest = afterRest(function () { return pointerRestMs; }, function () { describePicture(); });
 
 // The live region gets the description of the picture now on the screen; an unchanged text is
 // left as it is, so nothing is read twice.
 function describePicture() {
-  clearTimeout(restTimer);
-  restTimer = 0;
+  descriptionRest.cancel();
   if (!wasm) return;
   var text = null;
   guarded(function () { text = wasm.UTF8ToString(wasm._kansu_picture_description()); });
@@ -25,8 +25,7 @@ function describePicture() {
 // handler: it calls nothing that could show the picture there (guarded() would), so the picture
 // is copied once, after the handler, by the call that ran it.
 function pictureRedrawn() {
-  clearTimeout(restTimer);
-  restTimer = setTimeout(describePicture, pointerRestMs);
+  descriptionRest.restart();
 }
 
 // A view opened: its first picture is described at once.

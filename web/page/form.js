@@ -3,7 +3,7 @@
 // Owns: FORM (the description), SURFACE_WIDTH/HEIGHT, FORM_WIDTH/HEIGHT, MENU, the elements
 // (formElement, menuBar, popupLayer, grab, image1, context, statusElement, failureDialog,
 // radios), wasm (the started module, null until then), redrawPending, hasPicture, pictureData,
-// pictureAddress, warmingUp.
+// pictureAddress, warmingUp, afterRest.
 // Uses nothing of the other rooms.
 
 // The form's description, written into the page at build time by the core (app/form_layout.h):
@@ -90,3 +90,32 @@ var redrawPending = false;
 var hasPicture = false;
 var pictureData = null; // the picture's ImageData and its address in the module's memory
 var pictureAddress = 0;
+
+// A call made once the pointer has rested: `ms()` milliseconds after the last restart(), none
+// after cancel(). A movement only moves the call's time on; the one timer pending is set again
+// for what is left when it fires early, so that a moving pointer sets and clears no timer on each
+// movement (two calls after a rest, each set again on every movement, cost about as much as the
+// canvas's part of the copy of a redraw).
+function afterRest(ms, call) {
+  var due = -1; // when the call is to be made (performance.now()); -1: none
+  var timer = 0;
+  var fire = function () {
+    timer = 0;
+    if (due < 0) return;
+    var left = due - performance.now();
+    if (left > 0) {
+      timer = setTimeout(fire, left);
+      return;
+    }
+    due = -1;
+    call();
+  };
+  return {
+    restart: function () {
+      var wait = ms();
+      due = performance.now() + wait;
+      if (!timer) timer = setTimeout(fire, wait);
+    },
+    cancel: function () { due = -1; },
+  };
+}

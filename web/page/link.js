@@ -12,9 +12,9 @@
 // where RELEASE is the column whose release sets the range (the range itself in modes 1 and 2,
 // 365 minus it in mode 3); the README gives the table. Anything else (a malformed fragment, a
 // value out of range, another version) opens the start state with a short notice.
-// Owns: LINK_VIEWS, LINK_CHOICES, linkFragment, readLink, openAddress, addressFollows,
+// Owns: LINK_VIEWS, LINK_CHOICES, linkRest, linkFragment, readLink, openAddress, addressFollows,
 // pictureLink, the hashchange listener.
-// Uses: form (wasm), failures (guarded), keeping (showStatus).
+// Uses: form (wasm, afterRest), failures (guarded), keeping (showStatus).
 
 var LINK_VERSION = "v1";
 // The views by their menu items, in kansu_menu's order of commands.
@@ -29,7 +29,7 @@ var LINK_RESTS_MS = 400;
 var LINK_NOT_READ = "このリンクは読めませんでした。最初の画面を開きました。";
 var LINK_OTHER_VERSION = "このリンクはこの版のものではありません。最初の画面を開きました。";
 
-var linkTimer = 0;
+var linkRest = afterRest(function () { return LINK_RESTS_MS; }, function () { writeAddress(linkFragment()); });
 var linkWritten = null; // the fragment this page last wrote ("#..." or "")
 
 function linkFamily(mode) { return mode < 100 ? "quadratic" : "trig"; }
@@ -126,7 +126,7 @@ function writeAddress(fragment) {
 
 // The address of the picture on the screen, brought up to date first.
 function pictureLink() {
-  clearTimeout(linkTimer);
+  linkRest.cancel();
   writeAddress(linkFragment());
   return location.href;
 }
@@ -134,8 +134,7 @@ function pictureLink() {
 // After every picture shown: the address follows once the pointer rests.
 function addressFollows() {
   if (!wasm) return;
-  clearTimeout(linkTimer);
-  linkTimer = setTimeout(function () { writeAddress(linkFragment()); }, LINK_RESTS_MS);
+  linkRest.restart();
 }
 
 // The address the page was opened with: its picture, or the start state with a notice.

@@ -607,6 +607,53 @@ describe("the first picture", () => {
   });
 });
 
+describe("a moving pointer", () => {
+  test("sets and clears no timer on each movement; what follows a rest still follows it, once", async () => {
+    const { page, record } = await open({ width: 1024, height: 768 });
+    await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+    await menuByMouse(page, "S2");
+    await mouseTo(page, 190, 300);
+    // Whatever waits for the pointer to rest has happened: nothing is pending.
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const counted = await page.evaluate(() => {
+      const counts = { set: 0, cleared: 0 };
+      const set = window.setTimeout;
+      const clear = window.clearTimeout;
+      window.setTimeout = function (...args) { ++counts.set; return set.apply(this, args); };
+      window.clearTimeout = function (...args) { ++counts.cleared; return clear.apply(this, args); };
+      const region = document.getElementById("picture-description");
+      window.kansuChanges = 0;
+      new MutationObserver(() => { ++window.kansuChanges; })
+        .observe(region, { childList: true, characterData: true, subtree: true });
+      const canvas = document.getElementById("image1");
+      const rect = canvas.getBoundingClientRect();
+      for (let i = 1; i <= 40; ++i) {
+        const x = 140 + i, y = 260 - i; // surface pixels, ending at (180, 220)
+        canvas.dispatchEvent(new PointerEvent("pointermove", {
+          pointerId: 1, pointerType: "mouse", isPrimary: true, bubbles: true,
+          clientX: rect.left + (x + 0.5) * rect.width / 730, clientY: rect.top + (y + 0.5) * rect.height / 600,
+        }));
+      }
+      return { ...counts, text: region.textContent };
+    });
+    // The description and the address each wait for the rest with one timer, set once.
+    assert.ok(counted.set <= 2, `${counted.set} timers set for 40 movements`);
+    assert.equal(counted.cleared, 0, "timers cleared");
+    // Once the pointer rests, the description is that of the last picture, said once.
+    const last = await page.evaluate(() => {
+      const m = window.kansu.module;
+      return m.UTF8ToString(m._kansu_picture_description());
+    });
+    assert.notEqual(counted.text, last, "the last picture is described differently from the first");
+    await page.waitForFunction((text) => document.getElementById("picture-description").textContent === text,
+      { timeout: 10000 }, last);
+    await new Promise((resolve) => setTimeout(resolve, 700));
+    assert.equal(await page.evaluate(() => window.kansuChanges), 1);
+    await assertSamePicture(page, ["menu S2", "move 180 220"]);
+    assertQuiet(record);
+  });
+});
+
 describe("failures", () => {
   for (const [kind, message] of [[1, "テストのための失敗."], [2, "unreachable."]]) {
     test(`a handler that ${kind === 1 ? "throws" : "traps"} shows the failure dialog, and the page goes on`, async () => {
