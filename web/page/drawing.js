@@ -25,18 +25,22 @@ function showPicture() {
   // Only the rectangles the module says changed (the whole picture the first time, or when most
   // of it changed): the copy into the canvas costs more than most redraws.
   var changes = wasm._kansu_picture_changes() >> 2; // a count, then x, y, width, height of each
+  // The reduced picture, where it is shown, follows the same rectangles.
+  var changed = layout.reduced ? [] : null;
   if (!hasPicture || !canvasHoldsPicture) {
     context.putImageData(pictureData, 0, 0);
+    if (changed) changed.push([0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]);
   } else {
     for (var i = 0, count = wasm.HEAP32[changes]; i < count; ++i) {
       var at = changes + 1 + 4 * i;
       context.putImageData(pictureData, 0, 0, wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]);
+      if (changed) changed.push([wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]]);
     }
   }
   hasPicture = true;
   canvasHoldsPicture = true;
   addressFollows();
-  if (layout.reduced) showReduced();
+  if (changed) showReduced(changed, pictureData.data);
 }
 
 // Whether the canvas still holds the picture last copied into it, so that a redraw may copy only

@@ -90,32 +90,46 @@ function fit() {
   placeBar();
 }
 
-// For each shown pixel along one axis, the picture pixels it covers and how much of each.
+// For each shown pixel along one axis, the picture pixels it covers and how much of each: the
+// first of them, their count, and where their weights start in `weights`.
 function weightsAlong(from, to) {
   var ratio = to / from;
   var first = new Int32Array(to);
   var count = new Int32Array(to);
+  var start = new Int32Array(to);
   var weights = [];
   for (var j = 0; j < to; ++j) {
     var begin = j / ratio;
     var end = Math.min(from, (j + 1) / ratio);
     var i = Math.floor(begin);
     first[j] = i;
+    start[j] = weights.length;
     for (; i < end; ++i) {
       weights.push((Math.min(end, i + 1) - Math.max(begin, i)) * ratio);
     }
     count[j] = i - first[j];
   }
-  return { first: first, count: count, weights: Float32Array.from(weights) };
+  return { first: first, count: count, start: start, weights: Float32Array.from(weights) };
+}
+
+// The shown pixels along one axis whose picture pixels may lie in [begin, end): a few more
+// than those, which are made again the same.
+function shownAlong(begin, end, from, to) {
+  return [Math.max(0, Math.floor(begin * to / from) - 1), Math.min(to, Math.ceil(end * to / from) + 1)];
 }
 
 var reductionWeights = null;
-var reductionRows = null;
+var reductionRows = null; // the rows reduced across, three channels, for every picture row
 var reducedImage = null;
+var reductionWhole = false; // reductionRows and reducedImage are those of the picture shown
 
-// The reduced picture from the canvas's pixels: each shown pixel is the mean of the picture
-// pixels it covers (by area), rows first, then columns.
-function showReduced() {
+// The reduced picture: each shown pixel is the mean of the picture pixels it covers (by area),
+// rows first, then columns. With no `changed`, all of it from the canvas's pixels; otherwise
+// only where the rectangles `changed` ([x, y, width, height] in picture pixels) fall, from
+// `source` (the picture's RGBA bytes, those just copied into the canvas): a movement changes a
+// small part of the picture, and reading the whole canvas back and reducing it again cost more
+// than a frame.
+function showReduced(changed, source) {
   if (!layout.reduced || !hasPicture) return;
   var w = layout.width;
   var h = layout.height;
@@ -123,18 +137,36 @@ function showReduced() {
     reductionWeights = { x: weightsAlong(SURFACE_WIDTH, w), y: weightsAlong(SURFACE_HEIGHT, h) };
     reductionRows = new Float32Array(SURFACE_HEIGHT * w * 3);
     reducedImage = new ImageData(w, h);
+    reductionWhole = false;
   }
-  var source = context.getImageData(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT).data;
+  if (!changed || !reductionWhole) {
+    changed = [[0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]];
+    source = context.getImageData(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT).data;
+  }
+  for (var r = 0; r < changed.length; ++r) {
+    var x = changed[r][0];
+    var y = changed[r][1];
+    var columns = shownAlong(x, x + changed[r][2], SURFACE_WIDTH, w);
+    var rows = shownAlong(y, y + changed[r][3], SURFACE_HEIGHT, h);
+    reduceRows(source, y, y + changed[r][3], columns[0], columns[1]);
+    reduceColumns(rows[0], rows[1], columns[0], columns[1]);
+    shownContext.putImageData(reducedImage, 0, 0, columns[0], rows[0], columns[1] - columns[0], rows[1] - rows[0]);
+  }
+  reductionWhole = true;
+}
+
+// Picture rows [y0, y1) reduced across, for the shown columns [j0, j1).
+function reduceRows(source, y0, y1, j0, j1) {
+  var w = layout.width;
   var wx = reductionWeights.x;
-  var wy = reductionWeights.y;
   var rows = reductionRows;
-  var y, j, k, n, at, sr, sg, sb, weight;
-  for (y = 0; y < SURFACE_HEIGHT; ++y) {
+  var j, k, n, at, sr, sg, sb, weight;
+  for (var y = y0; y < y1; ++y) {
     var rowStart = y * SURFACE_WIDTH * 4;
-    var out = y * w * 3;
-    k = 0;
-    for (j = 0; j < w; ++j) {
+    var out = (y * w + j0) * 3;
+    for (j = j0; j < j1; ++j) {
       sr = sg = sb = 0;
+      k = wx.start[j];
       at = rowStart + wx.first[j] * 4;
       for (n = wx.count[j]; n > 0; --n, at += 4) {
         weight = wx.weights[k++];
@@ -147,14 +179,21 @@ function showReduced() {
       rows[out++] = sb;
     }
   }
+}
+
+// The shown rows [i0, i1) of the shown columns [j0, j1), from the rows reduced across.
+function reduceColumns(i0, i1, j0, j1) {
+  var w = layout.width;
+  var wy = reductionWeights.y;
+  var rows = reductionRows;
   var target = reducedImage.data;
-  k = 0;
-  for (var i = 0; i < h; ++i) {
-    var base = (i * w) * 4;
+  var j, k, n, at, sr, sg, sb, weight;
+  for (var i = i0; i < i1; ++i) {
+    var base = (i * w + j0) * 4;
     var firstRow = wy.first[i];
     var rowsCount = wy.count[i];
-    var k0 = k;
-    for (j = 0; j < w; ++j) {
+    var k0 = wy.start[i];
+    for (j = j0; j < j1; ++j) {
       sr = sg = sb = 0;
       k = k0;
       at = (firstRow * w + j) * 3;
@@ -170,7 +209,6 @@ function showReduced() {
       target[base++] = 255;
     }
   }
-  shownContext.putImageData(reducedImage, 0, 0);
 }
 
 // Said once, where it covers nothing: fullscreen shows the picture exactly.

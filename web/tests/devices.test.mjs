@@ -236,6 +236,45 @@ describe("layout: the picture exact wherever the window could hold it", () => {
     });
   }
 
+  test("a movement in a reduced window reduces again only what changed, the same as reducing it all", async () => {
+    const { page, record } = await openPage(browser, PAGE(), { width: 1024, height: 500 });
+    await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+    await menuByMouse(page, "D2");
+    await mouseTo(page, 100, 300);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.evaluate(() => {
+      const area = document.getElementById("image1");
+      const read = CanvasRenderingContext2D.prototype.getImageData;
+      window.kansuReadBack = 0;
+      CanvasRenderingContext2D.prototype.getImageData = function (...args) {
+        if (this.canvas === area) ++window.kansuReadBack;
+        return read.apply(this, args);
+      };
+    });
+    // Views whose movements change a small part of the picture, and one that changes most of it.
+    const shownNow = () => page.evaluate(() => {
+      const shown = document.getElementById("image1-shown");
+      return Array.from(shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data);
+    });
+    for (const [x, y] of [[300, 200], [310, 205], [480, 420], [20, 590], [729, 0]]) {
+      await mouseTo(page, x, y);
+    }
+    await menuByMouse(page, "T1");
+    for (const [x, y] of [[150, 250], [152, 251], [60, 330]]) await mouseTo(page, x, y);
+    assert.equal(await page.evaluate(() => window.kansuReadBack), 0, "the canvas read back on a movement");
+    const moved = await shownNow();
+    // The whole picture reduced again from the canvas gives the same pixels.
+    await page.evaluate(() => window.kansu.pictureChanged());
+    const whole = await shownNow();
+    assert.ok(moved.length === whole.length && moved.every((v, i) => v === whole[i]),
+      "the reduced picture after the movements is the reduction of the picture shown");
+    await assertSamePicture(page, ["menu D2", "move 100 300", "up 100 300", "move 300 200", "move 310 205",
+      "move 480 420", "move 20 590", "move 729 0", "menu T1", "move 150 250", "move 152 251", "move 60 330"]);
+    await page.close();
+    assertQuiet(record);
+  });
+
   test("no fullscreen notice where the picture is exact", async () => {
     const { page, record } = await openPage(browser, PAGE(), { width: 1366, height: 635 });
     const shown = await page.evaluate(() => {
