@@ -136,6 +136,30 @@ SoftExtended::operator double() const {
   return result;
 }
 
+SoftExtended SoftExtended::AddSpecial(const SoftExtended& a, const SoftExtended& b) {
+  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return NaN();
+  if (a.kind_ == Kind::Inf) {
+    if (b.kind_ == Kind::Inf && a.negative_ != b.negative_) return NaN();
+    return a;
+  }
+  if (b.kind_ == Kind::Inf) return b;
+  if (a.kind_ == Kind::Zero) {
+    if (b.kind_ == Kind::Zero) return Zero(a.negative_ && b.negative_);
+    return b;
+  }
+  return a;  // b is zero
+}
+
+SoftExtended SoftExtended::MultiplySpecial(const SoftExtended& a, const SoftExtended& b) {
+  const bool negative = a.negative_ != b.negative_;
+  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return NaN();
+  if (a.kind_ == Kind::Inf || b.kind_ == Kind::Inf) {
+    if (a.kind_ == Kind::Zero || b.kind_ == Kind::Zero) return NaN();
+    return Infinity(negative);
+  }
+  return Zero(negative);  // a zero times a finite value
+}
+
 SoftExtended operator/(const SoftExtended& a, const SoftExtended& b) {
   using Kind = SoftExtended::Kind;
   const bool negative = a.negative_ != b.negative_;

@@ -68,6 +68,9 @@ class SoftExtended {
  private:
   enum class Kind : std::uint8_t { Zero, Finite, Inf, NaN };
 
+  constexpr SoftExtended(Kind kind, bool negative, std::int32_t exponent, std::uint64_t significand)
+      : significand_(significand), exponent_(exponent), negative_(negative), kind_(kind) {}
+
   // Rounds (m + a part below its last bit, if sticky) * 2^exp2 to 64 bits.
   static SoftExtended Round(bool negative, std::int64_t exp2, unsigned __int128 m, bool sticky);
   // Rounds high + low / 2^64 (+ a part below low's last bit, if sticky) times 2^(exponent - 63)
@@ -80,6 +83,12 @@ class SoftExtended {
   static SoftExtended Zero(bool negative);
   // |a| + |b| or |a| - |b| with the given result sign, for finite non-zero operands.
   static SoftExtended AddMagnitudes(const SoftExtended& a, const SoftExtended& b, bool subtract);
+  // The product of two finite non-zero values.
+  static SoftExtended MultiplyFinite(const SoftExtended& a, const SoftExtended& b);
+  // The sum and the product where an operand is zero, infinite or NaN (out of line: the views
+  // never reach them on the path of a pixel).
+  static SoftExtended AddSpecial(const SoftExtended& a, const SoftExtended& b);
+  static SoftExtended MultiplySpecial(const SoftExtended& a, const SoftExtended& b);
 
   std::uint64_t significand_ = 0;
   std::int32_t exponent_ = 0;

@@ -46,8 +46,11 @@ inline Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
 
 inline SoftExtended SoftExtended::Finish(bool negative, std::int64_t exponent,
                                          std::uint64_t significand) {
-  if (exponent > INT32_MAX / 2) return Infinity(negative);  // far outside anything the views use
-  if (exponent < INT32_MIN / 2) return Zero(negative);
+  // One comparison for both ends: beyond them lies nothing the views use.
+  constexpr std::int64_t kLowest = INT32_MIN / 2;
+  constexpr std::int64_t kHighest = INT32_MAX / 2;
+  if (static_cast<std::uint64_t>(exponent - kLowest) > static_cast<std::uint64_t>(kHighest - kLowest)) [[unlikely]]
+    return exponent > 0 ? Infinity(negative) : Zero(negative);
   return FromParts(negative, static_cast<std::int32_t>(exponent), significand);
 }
 
@@ -63,33 +66,15 @@ inline SoftExtended SoftExtended::RoundWide(bool negative, std::int64_t exponent
   return Finish(negative, exponent, high);
 }
 
-inline SoftExtended SoftExtended::Zero(bool negative) {
-  SoftExtended z;
-  z.negative_ = negative;
-  return z;
-}
+inline SoftExtended SoftExtended::Zero(bool negative) { return {Kind::Zero, negative, 0, 0}; }
 
-inline SoftExtended SoftExtended::Infinity(bool negative) {
-  SoftExtended v;
-  v.kind_ = Kind::Inf;
-  v.negative_ = negative;
-  return v;
-}
+inline SoftExtended SoftExtended::Infinity(bool negative) { return {Kind::Inf, negative, 0, 0}; }
 
-inline SoftExtended SoftExtended::NaN() {
-  SoftExtended v;
-  v.kind_ = Kind::NaN;
-  return v;
-}
+inline SoftExtended SoftExtended::NaN() { return {Kind::NaN, false, 0, 0}; }
 
 inline SoftExtended SoftExtended::FromParts(bool negative, std::int32_t exponent,
                                             std::uint64_t significand) {
-  SoftExtended v;
-  v.kind_ = Kind::Finite;
-  v.negative_ = negative;
-  v.exponent_ = exponent;
-  v.significand_ = significand;
-  return v;
+  return {Kind::Finite, negative, exponent, significand};
 }
 
 inline SoftExtended::SoftExtended(std::int64_t v) {
@@ -127,20 +112,17 @@ inline SoftExtended::SoftExtended(double v) {
 }
 
 inline int SoftExtended::TruncateToInt() const {
-  switch (kind_) {
-    case Kind::Zero:
-    case Kind::NaN:
-      return 0;
-    case Kind::Inf:
-      return negative_ ? INT_MIN : INT_MAX;
-    case Kind::Finite:
-      break;
+  if (kind_ == Kind::Finite) [[likely]] {
+    // Below 1 in magnitude gives 0; 2^31 or more saturates (-2^31 is INT_MIN anyway).
+    if (static_cast<std::uint32_t>(exponent_) < 31) {
+      const auto magnitude = static_cast<std::int64_t>(significand_ >> (63 - exponent_));
+      return static_cast<int>(negative_ ? -magnitude : magnitude);
+    }
+    if (exponent_ < 0) return 0;
+    return negative_ ? INT_MIN : INT_MAX;
   }
-  if (exponent_ < 0) return 0;  // below 1 in magnitude
-  if (exponent_ >= 31)
-    return negative_ ? INT_MIN : INT_MAX;  // 2^31 or more: -2^31 is INT_MIN anyway
-  const auto magnitude = static_cast<std::int64_t>(significand_ >> (63 - exponent_));
-  return static_cast<int>(negative_ ? -magnitude : magnitude);
+  if (kind_ == Kind::Inf) return negative_ ? INT_MIN : INT_MAX;
+  return 0;  // zero or NaN
 }
 
 inline SoftExtended SoftExtended::AddMagnitudes(const SoftExtended& a, const SoftExtended& b,
@@ -226,17 +208,7 @@ inline SoftExtended SoftExtended::AddMagnitudes(const SoftExtended& a, const Sof
 
 inline SoftExtended operator+(const SoftExtended& a, const SoftExtended& b) {
   using Kind = SoftExtended::Kind;
-  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return SoftExtended::NaN();
-  if (a.kind_ == Kind::Inf) {
-    if (b.kind_ == Kind::Inf && a.negative_ != b.negative_) return SoftExtended::NaN();
-    return a;
-  }
-  if (b.kind_ == Kind::Inf) return b;
-  if (a.kind_ == Kind::Zero) {
-    if (b.kind_ == Kind::Zero) return SoftExtended::Zero(a.negative_ && b.negative_);
-    return b;
-  }
-  if (b.kind_ == Kind::Zero) return a;
+  if (a.kind_ != Kind::Finite || b.kind_ != Kind::Finite) [[unlikely]] return SoftExtended::AddSpecial(a, b);
   return SoftExtended::AddMagnitudes(a, b, a.negative_ != b.negative_);
 }
 
@@ -248,26 +220,35 @@ inline SoftExtended operator-(const SoftExtended& a) {
 
 inline SoftExtended operator-(const SoftExtended& a, const SoftExtended& b) { return a + (-b); }
 
-inline SoftExtended operator*(const SoftExtended& a, const SoftExtended& b) {
-  using Kind = SoftExtended::Kind;
+inline SoftExtended SoftExtended::MultiplyFinite(const SoftExtended& a, const SoftExtended& b) {
   const bool negative = a.negative_ != b.negative_;
-  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return SoftExtended::NaN();
-  if (a.kind_ == Kind::Inf || b.kind_ == Kind::Inf) {
-    if (a.kind_ == Kind::Zero || b.kind_ == Kind::Zero) return SoftExtended::NaN();
-    return SoftExtended::Infinity(negative);
+  std::int64_t exponent = static_cast<std::int64_t>(a.exponent_) + b.exponent_;
+  // Whole numbers, short constants and doubles have zeros at the bottom of the significand. When
+  // the two significands without them have at most 64 bits together, their product is exact in
+  // one 64-bit multiplication and needs no rounding: (pa 2^ta)(pb 2^tb) with pa pb < 2^64.
+  const int ta = std::countr_zero(a.significand_);
+  const int tb = std::countr_zero(b.significand_);
+  if (ta + tb >= 64) {
+    const std::uint64_t product = (a.significand_ >> ta) * (b.significand_ >> tb);
+    const int shift = std::countl_zero(product);
+    return Finish(negative, exponent + ta + tb - 63 - shift, product << shift);
   }
-  if (a.kind_ == Kind::Zero || b.kind_ == Kind::Zero) return SoftExtended::Zero(negative);
   // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128): its leading bit is
   // bit 127 or bit 126.
   detail::Wide product = detail::MultiplyWide(a.significand_, b.significand_);
-  std::int64_t exponent = static_cast<std::int64_t>(a.exponent_) + b.exponent_;
   if ((product.high >> 63) != 0) {
     ++exponent;
   } else {
     product.high = (product.high << 1) | (product.low >> 63);
     product.low <<= 1;
   }
-  return SoftExtended::RoundWide(negative, exponent, product.high, product.low, false);
+  return RoundWide(negative, exponent, product.high, product.low, false);
+}
+
+inline SoftExtended operator*(const SoftExtended& a, const SoftExtended& b) {
+  using Kind = SoftExtended::Kind;
+  if (a.kind_ != Kind::Finite || b.kind_ != Kind::Finite) [[unlikely]] return SoftExtended::MultiplySpecial(a, b);
+  return SoftExtended::MultiplyFinite(a, b);
 }
 
 }  // namespace kansu

@@ -160,6 +160,44 @@ TEST(SoftExtendedTest, HalfwayCasesRoundLikeTheHardware) {
   }
 }
 
+// Significands with few bits (whole numbers, short constants, doubles) multiply in one 64-bit
+// product when their bits number 64 or fewer together; at 65 the product may need rounding.
+// Pairs on both sides of that line, with every split of the bits, rounded as the hardware does.
+TEST(SoftExtendedTest, ProductsOfShortSignificandsMatchTheHardware) {
+  std::mt19937_64 random(2024);
+  // A random significand of exactly `bits` bits (leading and lowest bit set), as a value of
+  // random sign and exponent.
+  auto shortValue = [&](int bits) {
+    std::uint64_t m = bits == 64 ? random() : random() & ((1ULL << bits) - 1);
+    m |= 1ULL << (bits - 1);
+    m |= 1;
+    const long double v = std::ldexp(static_cast<long double>(m), static_cast<int>(random() % 81) - 40 - bits);
+    return (random() & 1) ? -v : v;
+  };
+  for (int i = 0; i < 20'000; ++i) {
+    const int bitsA = 1 + static_cast<int>(random() % 64);
+    for (const int together : {63, 64, 65, 66}) {
+      const int bitsB = together - bitsA;
+      if (bitsB < 1 || bitsB > 64) continue;
+      const long double a = shortValue(bitsA);
+      const long double b = shortValue(bitsB);
+      ASSERT_TRUE(SameValue(Soft(a) * Soft(b), a * b)) << bitsA << " and " << bitsB << " bits: " << Show(a) << " * " << Show(b);
+      ASSERT_TRUE(SameValue(Soft(b) * Soft(a), b * a)) << bitsB << " and " << bitsA << " bits: " << Show(b) << " * " << Show(a);
+    }
+  }
+  // Far outside the range the views use, either kind of product still ends in an infinity or a
+  // zero, not in a wrapped exponent.
+  const SoftExtended huge = SoftExtended::FromParts(false, 600'000'000, 1ULL << 63);
+  const SoftExtended hugeLong = SoftExtended::FromParts(true, 600'000'000, ~0ULL);
+  const SoftExtended tiny = SoftExtended::FromParts(false, -600'000'000, 1ULL << 63);
+  EXPECT_TRUE((huge * huge).IsInf());
+  EXPECT_TRUE((hugeLong * hugeLong).IsInf() && !(hugeLong * hugeLong).Negative());
+  EXPECT_TRUE((tiny * tiny).IsZero());
+  EXPECT_TRUE((-tiny * tiny).IsZero() && (-tiny * tiny).Negative());
+  EXPECT_TRUE((hugeLong * huge).IsInf() && (hugeLong * huge).Negative());
+  EXPECT_EQ(Hardware(huge * tiny), 1.0L);
+}
+
 TEST(SoftExtendedTest, SpecialValuesFollowTheRules) {
   const SoftExtended zero(0);
   const SoftExtended one(1);

@@ -134,6 +134,40 @@ TEST(TraceCurve, EveryColumnValueIsCurveY) {
   EXPECT_EQ(t.frame.head.back(), "move_to 0 " + std::to_string(CurveY(0, 123, kUp, 50)));
 }
 
+// A view traces the same curve at every movement and keeps its column values between pictures:
+// pictures in a row, the vertex column moving (to the ends of the kept distances, -1024 and
+// 1023, and past them) and the curve changing in its coefficient or its vertex height alone, each
+// column still the value CurveY computes afresh.
+TEST(TraceCurve, ColumnValuesKeptBetweenPicturesAreCurveY) {
+  const struct {
+    int vertexX;
+    double curveA;
+    int vertexY;
+  } pictures[] = {
+      {365, kDown, 550}, {366, kDown, 550}, {300, kDown, 550},  // the vertex follows the pointer
+      {365, kUp, 550},                                          // another coefficient
+      {365, kUp, 50},                                           // another height
+      {365, kUp, 51},   {365, 0.0150000001, 51},                // a little off both
+      {729 + 1024, kUp, 51},                                    // column 729 at distance -1024
+      {729 + 1024, kDown, 51},                                  // the same distances, another curve
+      {729 + 1025, kDown, 51},                                  // every column beyond
+      {-1023, kDown, 51},                                       // column 0 at distance 1023
+      {-1022, kUp, 51},   {-1023, kUp, 51},                     // column 1 at distance 1023, 1024
+      {INT_MIN, kUp, 51}, {INT_MAX, kUp, 51},                   // the farthest vertices
+      {365, kUp, 51},                                           // back to the first distances
+  };
+  for (const auto& p : pictures) {
+    const Traced t = Trace(p.vertexX, 0, 729, p.curveA, p.vertexY);
+    ASSERT_TRUE(t.frame.ok);
+    for (int x = 0; x < 730; ++x) {
+      ASSERT_EQ(t.frame.columns[x].y, CurveY(x, p.vertexX, p.curveA, p.vertexY))
+          << "column " << x << " of the curve " << p.curveA << " with its vertex at " << p.vertexX << ", "
+          << p.vertexY;
+    }
+    EXPECT_EQ(t.frame.head.back(), "move_to 0 " + std::to_string(CurveY(0, p.vertexX, p.curveA, p.vertexY)));
+  }
+}
+
 struct ExtremaCase {
   const char* name;
   int vertexX;
