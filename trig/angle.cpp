@@ -40,12 +40,19 @@ double Theta(int X, int Y) {
 }
 
 Point CirclePoint(double a) {
-  return {ToPixel(Cos(a) * 80 + 100), ToPixel(300 - Sin(a) * 80)};
+  if (const StepPixels* p = FindStepPixels(a)) return {p->circleColumn, p->sineRow};
+  return {CircleColumn(Cos(a)), SineRow(Sin(a))};
 }
 
-int AxisX(double a) { return ToPixel(Extended(a) * 80 + 200); }
+int AxisX(double a) {
+  if (const StepPixels* p = FindStepPixels(a)) return p->angleColumn;
+  return AngleColumn(a);
+}
 
-int TangentY(double a) { return ToPixel(300 - Tan(a) * 80); }
+int TangentY(double a) {
+  if (const StepPixels* p = FindStepPixels(a)) return p->tangentRow;
+  return TangentRow(Tan(a));
+}
 
 double DrawAngleArc(Canvas& canvas, double theta) {
   // The samples are double sums (0.3 lies just above, 0.7 just below its decimal); theta >= 0,

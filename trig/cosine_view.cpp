@@ -15,7 +15,10 @@ namespace kansu::trig {
 namespace {
 
 // The cosine as a height above the angle axis.
-int CosineRow(double a) { return ToPixel(300 - Cos(a) * 80); }
+int CosineRowAt(double a) {
+  if (const StepPixels* p = FindStepPixels(a)) return p->cosineRow;
+  return CosineRow(Cos(a));
+}
 
 }  // namespace
 
@@ -30,7 +33,7 @@ void DrawCosineView(Canvas& canvas, int showChoice, double theta) {
 
   const Point p = CirclePoint(markerAngle);
   const int xc = p.x;  // the foot of the circle point on the horizontal axis
-  const int yc = CosineRow(markerAngle);
+  const int yc = CosineRowAt(markerAngle);
   const int axisX = AxisX(markerAngle);
   if (showValue) {
     canvas.SetPenColor(colors::Red);
@@ -52,7 +55,7 @@ void DrawCosineView(Canvas& canvas, int showChoice, double theta) {
     canvas.SetPenWidth(3);
     canvas.SetPenColor(colors::Green);
     canvas.MoveTo(200, 220);  // cos 0 on the graph
-    for (double u = 0; u <= theta; u += kStep) canvas.LineTo(AxisX(u), CosineRow(u));
+    for (double u = 0; u <= theta; u += kStep) canvas.LineTo(AxisX(u), CosineRowAt(u));
     // Unlike the sine view, the marker is outlined with a thin pen.
     canvas.SetPenWidth(1);
   }

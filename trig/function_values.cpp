@@ -16,6 +16,7 @@ struct Entry {
   Extended sin = 0;
   Extended cos = 0;
   Extended tan = 0;
+  StepPixels pixels;
 };
 
 std::uint64_t Bits(double a) {
@@ -65,7 +66,9 @@ class StepAngleTable {
       if (entries_[i].bits == bits) return;
       i = (i + 1) & (kSize - 1);
     }
-    entries_[i] = {bits, true, ExtendedSin(a), ExtendedCos(a), ExtendedTan(a)};
+    Entry& e = entries_[i];
+    e = {bits, true, ExtendedSin(a), ExtendedCos(a), ExtendedTan(a), {}};
+    e.pixels = {CircleColumn(e.cos), SineRow(e.sin), CosineRow(e.cos), TangentRow(e.tan), AngleColumn(a)};
   }
 
   std::array<Entry, kSize> entries_{};
@@ -77,6 +80,11 @@ const StepAngleTable& Table() {
 }
 
 }  // namespace
+
+const StepPixels* FindStepPixels(double a) {
+  const Entry* e = Table().Find(a);
+  return e != nullptr ? &e->pixels : nullptr;
+}
 
 Extended Sin(double a) {
   if (const Entry* e = Table().Find(a)) return e->sin;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/extended.h"
+#include "canvas/pixel.h"
 
 namespace kansu::trig {
 
@@ -15,5 +16,30 @@ namespace kansu::trig {
 Extended Sin(double a);
 Extended Cos(double a);
 Extended Tan(double a);
+
+// The pixels the views draw at an angle, each from the one value it needs (in the extended type,
+// truncated by ToPixel): the column and row of the unit circle's point, centre (100, 300) and
+// 80 px to 1 (the row is also the sine view's graph row); the cosine view's graph row; the row
+// of the tangent's height above the angle axis; and the angle's column on that axis, 80 px a
+// radian from column 200.
+inline int CircleColumn(const Extended& cos) { return ToPixel(cos * 80 + 100); }
+inline int SineRow(const Extended& sin) { return ToPixel(300 - sin * 80); }
+inline int CosineRow(const Extended& cos) { return ToPixel(300 - cos * 80); }
+inline int TangentRow(const Extended& tan) { return ToPixel(300 - tan * 80); }
+inline int AngleColumn(double a) { return ToPixel(Extended(a) * 80 + 200); }
+
+// Those pixels of a step angle, kept with its values: a redraw walks a hundred or more step
+// angles and needs each pixel again, and in the software extended type the arithmetic costs more
+// than the look-up.
+struct StepPixels {
+  int circleColumn = 0;
+  int sineRow = 0;
+  int cosineRow = 0;
+  int tangentRow = 0;
+  int angleColumn = 0;
+};
+
+// The pixels of a step angle (by its exact bits), or null for any other angle.
+const StepPixels* FindStepPixels(double a);
 
 }  // namespace kansu::trig

@@ -13,7 +13,11 @@ namespace kansu::trig {
 
 namespace {
 
-int SineRow(double a) { return ToPixel(300 - Sin(a) * 80); }
+// The sine as a height above the angle axis.
+int SineRowAt(double a) {
+  if (const StepPixels* p = FindStepPixels(a)) return p->sineRow;
+  return SineRow(Sin(a));
+}
 
 }  // namespace
 
@@ -26,7 +30,7 @@ void DrawSineView(Canvas& canvas, int showChoice, double theta) {
 
   if (showAngle) markerAngle = DrawAngleArc(canvas, theta);
 
-  const int ys = SineRow(markerAngle);
+  const int ys = SineRowAt(markerAngle);
   const int axisX = AxisX(markerAngle);
   if (showValue) {
     canvas.SetPenColor(colors::Red);
@@ -50,7 +54,7 @@ void DrawSineView(Canvas& canvas, int showChoice, double theta) {
     canvas.SetPenWidth(3);
     canvas.SetPenColor(colors::Green);
     canvas.MoveTo(200, 300);
-    for (double u = 0; u <= theta; u += kStep) canvas.LineTo(AxisX(u), SineRow(u));
+    for (double u = 0; u <= theta; u += kStep) canvas.LineTo(AxisX(u), SineRowAt(u));
   }
 
   DrawAngleMarker(canvas, markerAngle);
