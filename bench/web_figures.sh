@@ -7,7 +7,8 @@
 # files and its start online beside offline.
 # Usage: bench/web_figures.sh [NATIVE_BUILD] [WEB_BUILD]   (defaults: build, build-web; run
 # scripts/setup and scripts/web first). KANSU_FIRST_ENGINES=firefox,webkit also measures the first
-# picture of each command in Firefox and WebKitGTK; KANSU_FIGURES=first prints only those.
+# picture of each command in Firefox and WebKitGTK; KANSU_FIGURES=first prints only those, and
+# KANSU_FIGURES=motion only the pictures a second of a moving pointer (web/tests/motion_figures.mjs).
 #
 # The first-picture table: each command's first picture on a fresh page (after the page's
 # warm-up and half a second) against a later one of the same command after another view, both
