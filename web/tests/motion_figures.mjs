@@ -37,7 +37,10 @@ const FRAME_MS = 1000 / 60;
 // frame's callback that follows its handling. Movements sent exactly `rate` times a second keep one
 // phase against the display's frames for a whole run, and the lag of that phase (anything from 0
 // to a frame) would be the whole median: the movements' phase sweeps one frame over the run
-// instead, so the lag is that of a hand, whose movements fall anywhere in a frame.
+// instead, so the lag is that of a hand, whose movements fall anywhere in a frame. Each movement
+// carries the time it was sent: stamped by the browser instead, movements sent while the throttled
+// page was busy came stamped late and bunched together (none was lost), which hid their wait from
+// the lag and made two movements of one frame out of movements a frame apart.
 export async function motion(tab, m, rate, throttle) {
   const cdp = await tab.createCDPSession();
   await prepare(tab, m);
@@ -76,7 +79,7 @@ export async function motion(tab, m, rate, throttle) {
     const [x, y] = m.path(i);
     // Not awaited: the movements keep their pace however slow the page is.
     sent.push(cdp.send("Input.dispatchMouseEvent", {
-      type: "mouseMoved", x: box.left + (x + 0.5) * box.sx, y: box.top + (y + 0.5) * box.sy }));
+      type: "mouseMoved", x: box.left + (x + 0.5) * box.sx, y: box.top + (y + 0.5) * box.sy, timestamp: Date.now() / 1000 }));
   }
   await Promise.all(sent);
   await new Promise((resolve) => setTimeout(resolve, 300));
