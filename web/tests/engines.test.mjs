@@ -260,6 +260,18 @@ describe(`${ENGINE}: the page`, () => {
         await page.evaluate(() => document.getElementById("image1").dispatchEvent(new Event("contextrestored")));
       }
       await mouseTo(page, 100, 243);
+      if (reduced) {
+        // The movement reduced again only what it changed: the same as reducing the whole picture.
+        const same = await page.evaluate(() => {
+          const copy = document.getElementById("image1-shown");
+          const read = () => copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+          const moved = Array.from(read());
+          window.kansu.pictureChanged();
+          const whole = read();
+          return moved.length === whole.length && moved.every((v, i) => v === whole[i]);
+        });
+        assert.ok(same, "the reduced picture after the movement is the reduction of the picture shown");
+      }
       await assertSamePicture(page, ["menu S2", "move 250 150", "move 100 243"]);
       await assertQuiet(page);
       await page.close();
