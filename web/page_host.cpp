@@ -72,25 +72,33 @@ const std::uint8_t* PageHost::PictureRgba() {
   return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 
-bool PageHost::UpdatePart(const std::uint32_t* source, std::uint32_t* shown, std::uint32_t* target,
-                          int first, int last) {
-  // Compared with the surface's pixels of the picture shown, two at a time in one 64-bit word
-  // (WebAssembly has 64-bit integers): a part redrawn without change costs two loads a pair and
-  // no store.
+namespace {
+
+// Whether columns [first, last] of one row differ between two copies: four pixels at a time in
+// two 64-bit words (WebAssembly has 64-bit integers), two loads a pair and no store.
+bool Differs(const std::uint32_t* a, const std::uint32_t* b, int first, int last) {
   std::uint64_t difference = 0;
   int x = first;
-  for (; x + 1 <= last; x += 2) {
-    std::uint64_t now;
-    std::uint64_t before;
-    std::memcpy(&now, source + x, sizeof now);
-    std::memcpy(&before, shown + x, sizeof before);
-    difference |= now ^ before;
+  for (; x + 3 <= last; x += 4) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a + x, sizeof a0);
+    std::memcpy(&a1, a + x + 2, sizeof a1);
+    std::memcpy(&b0, b + x, sizeof b0);
+    std::memcpy(&b1, b + x + 2, sizeof b1);
+    difference |= (a0 ^ b0) | (a1 ^ b1);
   }
-  if (x == last) difference |= source[x] ^ shown[x];
-  if (difference == 0) return false;
+  for (; x <= last; ++x) difference |= a[x] ^ b[x];
+  return difference != 0;
+}
+
+}  // namespace
+
+bool PageHost::UpdatePart(const std::uint32_t* source, std::uint32_t* shown, std::uint32_t* target,
+                          int first, int last) {
+  if (!Differs(source, shown, first, last)) return false;
   // 0xFFRRGGBB in memory (little-endian) is B, G, R, A; ImageData wants R, G, B, A: swap the red
   // and blue bytes of what differs.
-  for (x = first; x <= last; ++x) {
+  for (int x = first; x <= last; ++x) {
     const std::uint32_t p = source[x];
     shown[x] = p;
     target[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
@@ -117,7 +125,10 @@ int PageHost::UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans) {
     // Only the blocks of columns drawn in (within the row's span), a tile's part at a time.
     RasterCanvas::ForEachRun(blocks[static_cast<std::size_t>(y)], [&](int block, int count) {
       const int runLast = std::min(span.right, ((block + count) << blockShift) - 1);
-      for (int first = std::max(span.left, block << blockShift); first <= runLast;) {
+      const int runFirst = std::max(span.left, block << blockShift);
+      // Most runs were drawn again as they were: one look at the whole run first.
+      if (runFirst > runLast || !Differs(source, shown, runFirst, runLast)) return;
+      for (int first = runFirst; first <= runLast;) {
         const int tile = first / kTileWidth;
         const int last = std::min(runLast, tile * kTileWidth + kTileWidth - 1);
         if (UpdatePart(source, shown, target, first, last) && tileRow[tile] == 0) {
