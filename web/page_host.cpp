@@ -40,10 +40,13 @@ void PageHost::ViewOpened() { kansu_page_view_opened(); }
 void PageHost::Prepare() {
   Image1Canvas();
   const std::size_t count = static_cast<std::size_t>(surface_->Width()) * static_cast<std::size_t>(surface_->Height());
-  // Opaque white: the first picture is copied whole whatever its record says.
-  if (rgba_.size() != count) rgba_.assign(count, 0xFFFFFFFFu);
-  // No surface pixel is 0 (all are opaque), so the first picture differs everywhere.
-  if (shown_.size() != count) shown_.assign(count, 0);
+  ShowOpaqueWhite(count);
+}
+
+void PageHost::ShowOpaqueWhite(std::size_t count) {
+  if (rgba_.size() == count) return;
+  rgba_.assign(count, 0xFFFFFFFFu);   // R, G, B, A
+  shown_.assign(count, 0xFFFFFFFFu);  // the surface's white
 }
 
 const std::uint8_t* PageHost::PreparedRgba() const {
@@ -55,20 +58,18 @@ const std::uint8_t* PageHost::PictureRgba() {
   changes_.assign(1, 0);
   if (!surface_ || !redrawn_) return nullptr;
   const std::size_t count = static_cast<std::size_t>(surface_->Width()) * static_cast<std::size_t>(surface_->Height());
-  // The first picture: the surface's first record is the whole surface, so all of it is written.
-  if (rgba_.size() != count) rgba_.assign(count, 0);
-  if (shown_.size() != count) shown_.assign(count, 0);
+  ShowOpaqueWhite(count);
   const int changedTiles = UpdateTiles(surface_->TakeChanges());
   const int tilesX = (surface_->Width() + kTileWidth - 1) / kTileWidth;
   const int tilesY = (surface_->Height() + kTileHeight - 1) / kTileHeight;
-  if (!pictureGiven_ || changedTiles * 2 > tilesX * tilesY) {
-    // The first picture (whatever the prepared bytes held), or most of the picture: one copy of
-    // the whole is cheaper than many of its parts.
+  // The first picture's rectangles are those that differ from opaque white, on which the page
+  // then lays them (a view with a white background copies only what is drawn on it).
+  if (changedTiles * 2 > tilesX * tilesY) {
+    // Most of the picture: one copy of the whole is cheaper than many of its parts.
     changes_ = {1, 0, 0, surface_->Width(), surface_->Height()};
   } else if (changedTiles > 0) {
     CollectRectangles();
   }
-  pictureGiven_ = true;
   return reinterpret_cast<const std::uint8_t*>(rgba_.data());
 }
 

@@ -64,7 +64,8 @@ class PageHost final : public FormHost {
 
   // The surface as 730 x 600 RGBA bytes, rows top to bottom, valid until the next call of any
   // member; null before the first redraw. Brings the picture up to date with the surface and
-  // records what differs from the picture of the previous call (everything at the first).
+  // records what differs from the picture of the previous call (at the first, from an opaque
+  // white picture: a page shows the first picture on opaque white).
   const std::uint8_t* PictureRgba();
   // The rectangles the last PictureRgba changed, as a count followed by x, y, width and height
   // of each, in surface pixels; they do not overlap, and no changed pixel lies outside them.
@@ -83,9 +84,10 @@ class PageHost final : public FormHost {
   const FormLogic* logic_ = nullptr;
   std::array<std::string, 3> captions_;
   std::string_view hint_;
-  bool redrawn_ = false;       // the surface holds a picture of the form
-  bool pictureGiven_ = false;  // PictureRgba has returned a picture
+  bool redrawn_ = false;  // the surface holds a picture of the form
   std::optional<Drawn> drawn_;
+  // The picture shown, before there is one: opaque white in both copies (count pixels), made once.
+  void ShowOpaqueWhite(std::size_t count);
   // Converts the changed spans and marks the tiles in which a pixel differs; returns how many.
   int UpdateTiles(const std::vector<RasterCanvas::RowSpan>& spans);
   // Columns [first, last] of one row, within one tile: where the surface's pixels differ from

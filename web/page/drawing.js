@@ -22,15 +22,21 @@ function showPicture() {
     pictureData = new ImageData(bytes, SURFACE_WIDTH, SURFACE_HEIGHT);
     pictureAddress = rgba;
   }
-  // Only the rectangles the module says changed (the whole picture the first time, or when most
-  // of it changed): the copy into the canvas costs more than most redraws.
+  // Only the rectangles the module says changed (the whole picture when most of it changed): the
+  // copy into the canvas costs more than most redraws. The first picture's rectangles are those
+  // that differ from opaque white, laid on opaque white.
   var changes = wasm._kansu_picture_changes() >> 2; // a count, then x, y, width, height of each
-  // The reduced picture, where it is shown, follows the same rectangles.
+  // The reduced picture, where it is shown, follows the same rectangles (all of it the first time).
   var changed = layout.reduced ? [] : null;
-  if (!hasPicture || !canvasHoldsPicture) {
+  if (hasPicture && !canvasHoldsPicture) {
     context.putImageData(pictureData, 0, 0);
     if (changed) changed.push([0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]);
   } else {
+    if (!hasPicture) {
+      context.fillStyle = "#ffffff";
+      context.fillRect(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT);
+      if (changed) changed.push([0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]);
+    }
     for (var i = 0, count = wasm.HEAP32[changes]; i < count; ++i) {
       var at = changes + 1 + 4 * i;
       context.putImageData(pictureData, 0, 0, wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]);
