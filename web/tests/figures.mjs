@@ -221,7 +221,7 @@ if (bench && SECTIONS === "all") {
   for (const b of json.benchmarks) {
     if (b.aggregate_name === "median") native[b.run_name] = b.real_time * { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit];
   }
-  console.log("\nDrawView, web beside native kansu-bench (median us, same run; the native one at a fixed position):");
+  console.log("\nDrawView, web beside native kansu-bench (median us, same run; the native one moving the pointer the same way):");
   if (native.BM_Floor !== undefined) console.log(`  ${"BM_Floor (native)".padEnd(38)} ${native.BM_Floor.toFixed(1).padStart(8)}`);
   for (const c of CASES) {
     const n = native[c.name];
