@@ -591,6 +591,25 @@ describe("the first picture", () => {
     assertQuiet(record);
   });
 
+  test("the first picture of a white view copies only what is drawn, on opaque white", async () => {
+    const { page, record } = await open({ width: 1024, height: 768 });
+    await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
+    await page.evaluate(() => {
+      window.kansuCopied = 0;
+      const area = document.getElementById("image1");
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...rect) {
+        if (this.canvas === area) window.kansuCopied += rect.length ? rect[2] * rect[3] : image.width * image.height;
+        return put.call(this, image, dx, dy, ...rect);
+      };
+    });
+    await menuByMouse(page, "S2");
+    const copied = await page.evaluate(() => window.kansuCopied);
+    assert.ok(copied > 0 && copied < (730 * 600) / 4, `pixels copied for the first picture: ${copied}`);
+    await assertSamePicture(page, ["menu S2"]);
+    assertQuiet(record);
+  });
+
   test("the first picture allocates nothing: the warm-up has made the surface and its bytes", async () => {
     const { page, record } = await open({ width: 1024, height: 768 });
     await page.waitForFunction(() => performance.getEntriesByName("kansu-warm").length > 0, { timeout: 30000 });
