@@ -27,20 +27,19 @@ function showPicture() {
   // that differ from opaque white, laid on opaque white.
   var changes = wasm._kansu_picture_changes() >> 2; // a count, then x, y, width, height of each
   // The reduced picture, where it is shown, follows the same rectangles (all of it the first time).
-  var changed = layout.reduced ? [] : null;
+  var fresh = !hasPicture || !canvasHoldsPicture; // the canvas holds no picture yet
+  var changed = layout.reduced ? (fresh ? [[0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]] : []) : null;
   if (hasPicture && !canvasHoldsPicture) {
     context.putImageData(pictureData, 0, 0);
-    if (changed) changed.push([0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]);
   } else {
     if (!hasPicture) {
       context.fillStyle = "#ffffff";
       context.fillRect(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT);
-      if (changed) changed.push([0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]);
     }
     for (var i = 0, count = wasm.HEAP32[changes]; i < count; ++i) {
       var at = changes + 1 + 4 * i;
       context.putImageData(pictureData, 0, 0, wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]);
-      if (changed) changed.push([wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]]);
+      if (changed && !fresh) changed.push([wasm.HEAP32[at], wasm.HEAP32[at + 1], wasm.HEAP32[at + 2], wasm.HEAP32[at + 3]]);
     }
   }
   hasPicture = true;
