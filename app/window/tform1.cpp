@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +31,7 @@
 
 #include "app/draw_view.h"
 #include "app/form_layout.h"
+#include "app/glossary.h"
 #include "app/window/pi_picture.h"
 #include "app/window/program.h"
 #include "app/window/window_size.h"
@@ -201,6 +204,10 @@ void TForm1::BuildLayout() {
   // The window opens with the focus on the first control of the tab order, not on the area.
   if (!order.empty()) order.front().second->setFocus();
 
+  // The remembered text size, before the window takes its size from the menu bar's.
+  textSize_ = RememberedTextSize();
+  ApplyTextSize();
+
   // The client area below the menu bar; the window's frame opens centred on the screen.
   resize(layout.clientWidth, layout.clientHeight + MainMenu1->sizeHint().height());
   CentreFrame(*this, RequestFrameMargins(*this).value_or(QMargins()));
@@ -275,6 +282,7 @@ const PixelBuffer& TForm1::Image2Picture() const { return Image2->Picture(); }
 void TForm1::ShowChoiceCaption(int index, std::string_view caption) {
   if (QRadioButton* button = ChoiceButton(index)) {
     button->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    if (textSize_ != TextSize::Standard) PlaceChoices();
   }
 }
 
@@ -318,6 +326,104 @@ void TForm1::AddShortcuts() {
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   save->setContext(Qt::WindowShortcut);
   connect(save, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { SavePicture(); }); });
+  auto* glossary = new QShortcut(QKeySequence(Qt::Key_F2), this);
+  glossary->setContext(Qt::WindowShortcut);
+  connect(glossary, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { OpenGlossary(); }); });
+  // The text size, by the keys browsers use for their zoom (Ctrl+= is Ctrl++ without Shift).
+  const auto step = [this](int by) {
+    const int at = std::clamp(static_cast<int>(textSize_) + by, 0, 2);
+    SetTextSize(static_cast<TextSize>(at));
+  };
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
+    auto* larger = new QShortcut(keys, this);
+    larger->setContext(Qt::WindowShortcut);
+    connect(larger, &QShortcut::activated, this, [this, step] { RunGuarded(this, [&] { step(1); }); });
+  }
+  auto* smaller = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), this);
+  smaller->setContext(Qt::WindowShortcut);
+  connect(smaller, &QShortcut::activated, this, [this, step] { RunGuarded(this, [&] { step(-1); }); });
+  auto* standard = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+  standard->setContext(Qt::WindowShortcut);
+  connect(standard, &QShortcut::activated, this,
+          [this] { RunGuarded(this, [&] { SetTextSize(TextSize::Standard); }); });
+}
+
+void TForm1::SetTextSize(TextSize size, bool remember) {
+  if (remember) RememberTextSize(size);
+  if (size == textSize_) return;
+  textSize_ = size;
+  ApplyTextSize();
+  // The client area keeps its size; the menu bar's height follows its face.
+  const FormLayout& layout = MainFormLayout();
+  resize(layout.clientWidth, layout.clientHeight + MainMenu1->sizeHint().height());
+}
+
+namespace {
+
+QFont Scaled(const QFont& base, double scale) {
+  QFont font = base;
+  if (base.pixelSize() > 0) {
+    font.setPixelSize(static_cast<int>(base.pixelSize() * scale + 0.5));
+  } else {
+    font.setPointSizeF(base.pointSizeF() * scale);
+  }
+  return font;
+}
+
+}  // namespace
+
+void TForm1::ApplyTextSize() {
+  // The faces as the platform gave them (the application's, and the menus' where its theme has
+  // one of their own), kept once for every later size. The standard size never set leaves every
+  // face as it was.
+  static const QFont base = QApplication::font();
+  static const QFont menuBase = QApplication::font("QMenu");
+  static const QFont menuBarBase = QApplication::font("QMenuBar");
+  static const QFont tipBase = QToolTip::font();
+  static bool changed = false;
+  if (textSize_ == TextSize::Standard && !changed) return;
+  changed = true;
+  const double scale = TextScale(textSize_);
+  QApplication::setFont(Scaled(base, scale));
+  QToolTip::setFont(Scaled(tipBase, scale));
+  MainMenu1->setFont(Scaled(menuBarBase, scale));
+  for (QMenu* menu : menus_) menu->setFont(Scaled(menuBase, scale));
+  if (glossary_ != nullptr) glossary_->setFont(QApplication::font());
+  QFont choiceFont = ChoiceFont();
+  choiceFont.setPixelSize(static_cast<int>(11 * scale + 0.5));
+  for (int i = 0; i < 3; ++i) ChoiceButton(i)->setFont(choiceFont);
+  PlaceChoices();
+}
+
+void TForm1::PlaceChoices() {
+  const FormLayout& layout = MainFormLayout();
+  const FormRect area = layout.drawingArea.place;
+  int right = 0;
+  for (int i = 0; i < 3; ++i) {
+    QRadioButton* button = ChoiceButton(i);
+    const FormRect place = layout.choices[static_cast<std::size_t>(i)].place;
+    if (textSize_ == TextSize::Standard) {
+      Place(button, place);
+      continue;
+    }
+    // The whole strip above the drawing area, and the caption's width; a wider caption pushes
+    // the next button along.
+    const int width = std::max(place.width, button->sizeHint().width());
+    const int left = std::max(place.left, right + 6);
+    button->setGeometry(left, 0, width, area.top);
+    right = left + width;
+  }
+}
+
+void TForm1::OpenGlossary() {
+  if (glossary_ == nullptr) {
+    glossary_ = new GlossaryDialog(this);
+    glossary_->setFont(QApplication::font());
+  }
+  glossary_->ShowTerms(drawn_ ? ShownTerms(drawnState_, drawnX_, drawnY_) : ShownTerms(ViewState{}, 0, 0));
+  glossary_->show();
+  glossary_->raise();
+  glossary_->activateWindow();
 }
 
 QImage TForm1::Picture() {

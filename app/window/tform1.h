@@ -13,6 +13,7 @@
 #include "app/keyboard_pointer.h"
 #include "app/view_state.h"
 #include "app/window/image_controls.h"
+#include "app/window/reading_supports.h"
 
 class QAction;
 class QFileDialog;
@@ -68,6 +69,16 @@ class TForm1 : public QMainWindow, public FormHost {
   // The open save dialog, or null.
   QFileDialog* SaveDialog() const { return saveDialog_; }
 
+  // The larger text (Ctrl++ and Ctrl+- step it, Ctrl+0 goes back to standard): the application's
+  // face for the menus, the hint and the dialogs, and the choice buttons' face, each that many
+  // times larger; the choice buttons take the room their captions need in the strip above the
+  // drawing area, whose place and picture do not change. Remembered unless `remember` is false.
+  void SetTextSize(TextSize size, bool remember = true);
+  TextSize CurrentTextSize() const { return textSize_; }
+  // F2: the glossary of the program's terms, the terms of the picture on the screen first.
+  void OpenGlossary();
+  GlossaryDialog* Glossary() const { return glossary_; }
+
   // FormHost
   Canvas& Image1Canvas() override;
   const PixelBuffer& Image2Picture() const override;
@@ -109,6 +120,9 @@ class TForm1 : public QMainWindow, public FormHost {
   QRadioButton* ChoiceButton(int index) const;
   // The drawing area's accessible description: what the last finished redraw shows.
   void DescribePictureNow();
+  // The faces of the text size in force, and the choice buttons placed for their captions.
+  void ApplyTextSize();
+  void PlaceChoices();
 
   FormLogic logic_;
   KeyboardPointer pointer_;
@@ -124,6 +138,8 @@ class TForm1 : public QMainWindow, public FormHost {
   int drawnX_ = 0;
   int drawnY_ = 0;
   bool drawn_ = false;
+  TextSize textSize_ = TextSize::Standard;
+  GlossaryDialog* glossary_ = nullptr;
 };
 
 // The one main window of the program, set from the start of its construction; null before,
