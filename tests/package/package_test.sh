@@ -33,12 +33,16 @@ done
 expected_files="./usr/bin/kansu
 ./usr/bin/kansu-render
 ./usr/share/applications/$id.desktop
+./usr/share/doc/kansu/changelog.gz
+./usr/share/doc/kansu/copyright
 ./usr/share/icons/hicolor/256x256/apps/$id.png
 ./usr/share/icons/hicolor/48x48/apps/$id.png
 ./usr/share/icons/hicolor/scalable/apps/$id.svg
 ./usr/share/kansu/Pai16.bmp
+./usr/share/man/man1/kansu-render.1.gz
+./usr/share/man/man1/kansu.1.gz
 ./usr/share/metainfo/$id.metainfo.xml"
-files="$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
+files="$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)"
 if [ "$files" != "$expected_files" ]; then
   fail "package contents differ:"$'\n'"$(diff <(echo "$expected_files") <(echo "$files") || true)"
 fi
@@ -58,6 +62,22 @@ for size in 48 256; do
   check test "$got" = "$size $size PNG"
 done
 cmp -s "$root/usr/share/kansu/Pai16.bmp" assets/Pai16.bmp || fail "Pai16.bmp differs from assets/"
+# The changelog's newest entry is the package's version; the licence file is the project's.
+doc="$root/usr/share/doc/kansu"
+check test "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l- -S Version)" = "$(control Version)"
+grep -q '^License: Expat$' "$doc/copyright" || fail "copyright does not state the Expat licence"
+grep -q '^Files: canvas/glyph_atlas.inc$' "$doc/copyright" || fail "copyright misses the glyph atlas"
+# The manual pages format without a warning from groff.
+for page in kansu kansu-render; do
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man page $page: $warnings"
+done
+# Debian's own checks: no error and no warning (lintian's output is kept for whoever looks).
+if lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.txt" 2>&1; then
+  :
+else
+  fail "lintian:"$'\n'"$(cat "$out/lintian.txt")"
+fi
 key() {  # key SECTION NAME: the value of NAME in [SECTION] of the installed entry
   awk -v section="[$1]" -v name="$2" '
     /^\[/ { inside = ($0 == section) }

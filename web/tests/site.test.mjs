@@ -563,7 +563,8 @@ describe("the bar beside the window", () => {
     await page.keyboard.press("Enter");
     assert.equal(await page.evaluate(() => document.getElementById("help").open), true);
     const text = await page.evaluate(() => document.getElementById("help").textContent);
-    for (const words of ["Alt+P", "Ctrl+S", "矢印キー", "指やペン", "QR コード"]) assert.ok(text.includes(words), words);
+    for (const words of ["Alt+P", "Ctrl+S", "矢印キー", "指やペン", "QR コード", "MIT ライセンス",
+      "IPA フォントライセンス"]) assert.ok(text.includes(words), words);
     // The page's keys rest behind the dialog: no menu opens under it.
     await page.keyboard.down("Alt");
     await page.keyboard.press("KeyP");
