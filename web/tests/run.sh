@@ -23,6 +23,7 @@ export KANSU_SITE="$web/site"
 node --test "$root/web/tests/page.test.mjs"
 node --test "$root/web/tests/accessibility.test.mjs"
 node --test "$root/web/tests/site.test.mjs"
+node --test "$root/web/tests/frozen_links.test.mjs"
 node --test "$root/web/tests/devices.test.mjs"
 # Each engine's time, for the figures of what the browser tests cost.
 for engine in chromium firefox webkit; do
