@@ -20,10 +20,10 @@
 #include <emscripten.h>
 
 // Under node no signal handler can run while the program runs, so the program that runs it is
-// told which temporary file exists (a name, or null for none), to remove it if the program is
-// ended by a signal (kansu-render.js: web/render_node_pre.js).
-EM_JS(void, KansuTemporaryFileChanged, (const char* name), {
-  if (Module['temporaryFileChanged']) Module['temporaryFileChanged'](name);
+// told which temporary file exists (its folder's descriptor and its name in it, or null for none),
+// to remove it if the program ends while it exists (kansu-render.js: web/render_node_pre.js).
+EM_JS(void, KansuTemporaryFileChanged, (int folder, const char* name), {
+  if (Module['temporaryFileChanged']) Module['temporaryFileChanged'](folder, name);
 });
 #endif
 
@@ -96,13 +96,13 @@ class InterruptsRemoveTemporary {
     std::memcpy(g_temporaryName, name.c_str(), name.size() + 1);
     g_temporaryFolder = folder;
 #ifdef __EMSCRIPTEN__
-    KansuTemporaryFileChanged(g_temporaryName);
+    KansuTemporaryFileChanged(folder, g_temporaryName);
 #endif
   }
   static void Forget() {
     g_temporaryFolder = -1;
 #ifdef __EMSCRIPTEN__
-    KansuTemporaryFileChanged(nullptr);
+    KansuTemporaryFileChanged(-1, nullptr);
 #endif
   }
 
@@ -228,24 +228,7 @@ int CreateTemporary(int folder, const std::string& base, std::string& name,
 std::optional<std::string> Replace(const std::string& target, const struct stat* existing,
                                    std::string_view bytes) {
   const auto [folderPath, base] = SplitPath(target);
-#ifdef __EMSCRIPTEN__
-  // Node has no calls relative to an open folder: emscripten would join the folder's path and the
-  // name again, which a path near the system's limit cannot take. The names are used from inside
-  // the folder instead, and the current folder is restored afterwards.
-  struct CurrentFolder {
-    std::unique_ptr<char, decltype(&std::free)> saved{::getcwd(nullptr, 0), &std::free};
-    ~CurrentFolder() {
-      if (saved) ::chdir(saved.get());
-    }
-  } currentFolder;
-  if (!currentFolder.saved) return SystemErrorText(errno);
-  if (::chdir(folderPath.c_str()) != 0) return SystemErrorText(errno);
-  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int at = AT_FDCWD;
-#else
   const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int at = folder;
-#endif
   if (folder < 0) return SystemErrorText(errno);
   struct FolderCloser {
     int fd;
@@ -254,7 +237,7 @@ std::optional<std::string> Replace(const std::string& target, const struct stat*
 
   InterruptsRemoveTemporary interrupts;
   std::string temporary;
-  const int fd = CreateTemporary(at, base, temporary, interrupts);
+  const int fd = CreateTemporary(folder, base, temporary, interrupts);
   if (fd < 0) return SystemErrorText(errno);
 
   int error = 0;
@@ -268,9 +251,9 @@ std::optional<std::string> Replace(const std::string& target, const struct stat*
   if (!error && ::fsync(fd) != 0) error = errno;
   const int closeError = Close(fd);
   if (!error) error = closeError;
-  if (!error && ::renameat(at, temporary.c_str(), at, base.c_str()) != 0) error = errno;
+  if (!error && ::renameat(folder, temporary.c_str(), folder, base.c_str()) != 0) error = errno;
   if (error) {
-    ::unlinkat(at, temporary.c_str(), 0);
+    ::unlinkat(folder, temporary.c_str(), 0);
     return SystemErrorText(error);
   }
   interrupts.Forget();

@@ -3,6 +3,8 @@
 // desktop build takes from Qt comes from the core here: the pi picture is read with the
 // toolkit-free bitmap decoder, the picture is written as a PNG with stored (uncompressed) data.
 
+#include <emscripten.h>
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -42,7 +44,13 @@ class NodeRenderPlatform final : public RenderPlatform {
 
 };
 
+// The process's own id (the C library would give every process the same one, so that
+// /proc/ID/fd/1 named another process's output, or this one's under another process's id).
+EM_JS(int, KansuProcessId, (), { return process.pid; });
+
 }  // namespace
+
+extern "C" long __syscall_getpid() { return KansuProcessId(); }
 
 int main(int argc, char** argv) {
   NodeRenderPlatform platform;

@@ -33,4 +33,51 @@ mergeInto(LibraryManager.library, {
       return -e.errno;
     }
   },
+
+  // The process's own user and group (emscripten would say root), so that a file is replaced as
+  // the user may replace it.
+  __syscall_getuid32__sig: 'i',
+  __syscall_getuid32: function() {
+    return process.getuid();
+  },
+  __syscall_geteuid32__sig: 'i',
+  __syscall_geteuid32: function() {
+    return process.geteuid();
+  },
+  __syscall_getgid32__sig: 'i',
+  __syscall_getgid32: function() {
+    return process.getgid();
+  },
+  __syscall_getegid32__sig: 'i',
+  __syscall_getegid32: function() {
+    return process.getegid();
+  },
+  // Access as the system checks it for the process's user (emscripten would look at the mode's
+  // bits alone, as if every user owned every file).
+  __syscall_faccessat__deps: ['$FS', '$SYSCALLS', '$ERRNO_CODES'],
+  __syscall_faccessat__sig: 'iiiii',
+  __syscall_faccessat: function(dirfd, path, amode, flags) {
+    try {
+      path = SYSCALLS.calculateAt(dirfd, SYSCALLS.getStr(path));
+      fs.accessSync(path, amode);
+      return 0;
+    } catch (e) {
+      if (e && e.code && ERRNO_CODES[e.code]) return -ERRNO_CODES[e.code];
+      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+      return -e.errno;
+    }
+  },
+  // The descriptor's own file (emscripten would look up the name it was opened by again).
+  __syscall_fstat64__deps: ['$FS', '$SYSCALLS', '$ERRNO_CODES'],
+  __syscall_fstat64__sig: 'iii',
+  __syscall_fstat64: function(fd, buf) {
+    try {
+      var stream = SYSCALLS.getStreamFromFD(fd);
+      return SYSCALLS.doStat(function() { return fs.fstatSync(stream.nfd); }, stream.path, buf);
+    } catch (e) {
+      if (e && e.code && ERRNO_CODES[e.code]) return -ERRNO_CODES[e.code];
+      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+      return -e.errno;
+    }
+  },
 });

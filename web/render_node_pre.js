@@ -1,5 +1,41 @@
 // kansu-render.js's changes to emscripten's file system over node (NODERAWFS), made once the
-// runtime is up and before main runs.
+// runtime is up and before main runs: the program sees the process it runs in (its id, its user,
+// the descriptors it was given) and the machine's files as the system gives them.
+
+// The descriptors the program was given beyond the standard three (a shell's 3>file), taken as
+// the script starts. Node has opened its own by then (its event loops, their wake-up pipes) and
+// marked every descriptor close-on-exec, so they are told apart by what they are: node's are
+// kernel objects with no file behind them (anon_inode: epoll, eventfd, io_uring) and pipes whose
+// two ends it holds itself; none of them is ever the program's to write. Without /proc nothing
+// tells them apart, and none is.
+var kansuInheritedDescriptors = (function() {
+  var nodeFs = require('fs');
+  var targets = new Map();
+  try {
+    nodeFs.readdirSync('/proc/self/fd').forEach(function(name) {
+      var fd = Number(name);
+      if (!(fd >= 3) || String(fd) === process.env['NODE_CHANNEL_FD']) return;
+      try {
+        targets.set(fd, nodeFs.readlinkSync('/proc/self/fd/' + fd, 'latin1'));
+      } catch (e) {
+        // Closed again (the listing's own folder).
+      }
+    });
+  } catch (e) {
+  }
+  var seen = new Map();
+  targets.forEach(function(target) {
+    seen.set(target, (seen.get(target) || 0) + 1);
+  });
+  var found = new Set();
+  targets.forEach(function(target, fd) {
+    if (target.startsWith('anon_inode:')) return;
+    if (/^pipe:\[/.test(target) && seen.get(target) > 1) return;
+    found.add(fd);
+  });
+  return found;
+})();
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   var nodeFs = fs;
@@ -61,9 +97,51 @@ Module['preRun'].push(function() {
   fs = byteFs;
 
   // The current folder's bytes: node decodes its name as UTF-8 with replacement, so on Linux it is
-  // read from /proc as long as it is the same folder.
+  // read from /proc as long as it is the same folder. A folder whose name is longer than the
+  // system's limit for a path is named as the C library names it, walking up from it folder by
+  // folder, each found in its parent by its device and inode.
+  function folderWalkedUp() {
+    var constants = nodeFs.constants;
+    var here = nodeFs.openSync('.', constants.O_RDONLY | constants.O_DIRECTORY);
+    var names = [];
+    try {
+      var stat = nodeFs.fstatSync(here, {bigint: true});
+      for (;;) {
+        var parent = nodeFs.openSync('/proc/self/fd/' + here + '/..',
+                                     constants.O_RDONLY | constants.O_DIRECTORY);
+        var parentStat = nodeFs.fstatSync(parent, {bigint: true});
+        nodeFs.closeSync(here);
+        here = parent;
+        if (parentStat.dev === stat.dev && parentStat.ino === stat.ino) break;  // the root
+        var inParent = '/proc/self/fd/' + parent + '/';
+        var name = nodeFs.readdirSync(inParent, {encoding: 'buffer'}).find(function(entry) {
+          try {
+            var entryStat = nodeFs.lstatSync(Buffer.concat([Buffer.from(inParent), entry]),
+                                             {bigint: true});
+            return entryStat.dev === stat.dev && entryStat.ino === stat.ino;
+          } catch (e) {
+            return false;
+          }
+        });
+        if (!name) throw new FS.ErrnoError(ERRNO_CODES.ENOENT);
+        names.unshift(name);
+        stat = parentStat;
+      }
+    } finally {
+      nodeFs.closeSync(here);
+    }
+    return textOf(Buffer.concat([Buffer.from('/')].concat(names.map(function(name, i) {
+      return i ? Buffer.concat([Buffer.from('/'), name]) : name;
+    }))));
+  }
   FS.cwd = reportingErrno(function() {
-    var decoded = process.cwd();
+    var decoded;
+    try {
+      decoded = process.cwd();
+    } catch (e) {
+      if (e.code !== 'ERANGE' && e.code !== 'ENAMETOOLONG') throw e;
+      return folderWalkedUp();
+    }
     try {
       var link = nodeFs.readlinkSync('/proc/self/cwd', {encoding: 'buffer'});
       if (link.toString() === decoded) return textOf(link);
@@ -111,6 +189,13 @@ Module['preRun'].push(function() {
       nodeFs.closeSync(nfd);
       throw e;
     }
+    // A pipe, socket or other object with no name of its own reached through /proc (/dev/./fd/N):
+    // one of node's own is not there for the program, as it would not be in a process of its own.
+    if (!stat.isFile() && !stat.isDirectory() && !stat.isCharacterDevice() &&
+        !stat.isBlockDevice() && isNodesOwn(stat, nfd)) {
+      nodeFs.closeSync(nfd);
+      throw new FS.ErrnoError(ERRNO_CODES.ENOENT);
+    }
     var fd = suggestFD != null ? suggestFD : FS.nextfd(nfd);
     var stream = {
       fd: fd, nfd: nfd, position: 0, path: path, flags: flags,
@@ -121,38 +206,101 @@ Module['preRun'].push(function() {
     return stream;
   });
 
-  // The descriptors the program inherited beyond the standard three (a shell's 3>file, for
+  // Whether an object the program opened is one that node or its runtime holds for itself.
+  function isNodesOwn(stat, opened) {
+    var ours = new Set([opened]);
+    FS.streams.forEach(function(stream) {
+      if (stream) ours.add(stream.nfd);
+    });
+    var names;
+    try {
+      names = nodeFs.readdirSync('/proc/self/fd');
+    } catch (e) {
+      return false;
+    }
+    return names.some(function(name) {
+      var fd = Number(name);
+      if (ours.has(fd) || fd < 3 || kansuInheritedDescriptors.has(fd)) return false;
+      try {
+        var held = nodeFs.fstatSync(fd);
+        return held.dev === stat.dev && held.ino === stat.ino;
+      } catch (e) {
+        return false;
+      }
+    });
+  }
+
+  // How a descriptor the program was given is open (read, write or both; appending), as the
+  // system says (/proc/self/fdinfo); without it, for reading and writing, and the system refuses a
+  // write to one opened for reading.
+  function accessFlags(fd) {
+    try {
+      var info = nodeFs.readFileSync('/proc/self/fdinfo/' + fd, 'latin1');
+      var flags = /^flags:\s*([0-7]+)/m.exec(info);
+      if (flags) return parseInt(flags[1], 8) & (3 | 1024);  // O_ACCMODE, O_APPEND
+    } catch (e) {
+    }
+    return 2;  // O_RDWR
+  }
+  // The standard streams as they are open (`0<>file` is open for writing too).
+  var createStandardStreams = FS.createStandardStreams;
+  FS.createStandardStreams = function() {
+    createStandardStreams.apply(this, arguments);
+    for (var fd = 0; fd < 3; ++fd) {
+      if (FS.streams[fd]) FS.streams[fd].flags = accessFlags(fd);
+    }
+  };
+
+  // The descriptors the program was given beyond the standard three (a shell's 3>file, for
   // /dev/fd/3 and /proc/self/fd/3): the same numbers as in the process, written where they stand,
-  // found when first used and never closed (node has descriptors of its own among them).
+  // found when first used and never closed. Any other number is not open for the program.
   var getStream = FS.getStream;
   FS.getStream = function(fd) {
     var stream = getStream.apply(this, arguments);
-    if (stream || fd < 3 || fd !== (fd | 0)) return stream;
+    if (stream || !kansuInheritedDescriptors.has(fd)) return stream;
     try {
       nodeFs.fstatSync(fd);
     } catch (e) {
       return stream;
     }
-    // Opened for reading and writing (2, O_RDWR): node cannot tell which it was, and the system
-    // refuses a write to one opened for reading.
-    FS.streams[fd] = {fd: fd, nfd: fd, position: 0, path: '', flags: 2, seekable: false,
-                      inherited: true};
+    FS.streams[fd] = {fd: fd, nfd: fd, position: 0, path: '', flags: accessFlags(fd),
+                      seekable: false, inherited: true};
     return FS.streams[fd];
   };
-  var close = FS.close;
-  FS.close = function(stream) {
-    if (stream && stream.inherited) {
-      FS.closeStream(stream.fd);
-      return;
-    }
-    return close.apply(this, arguments);
-  };
+  // Calls on a descriptor reach the one the system gave (emscripten would use its own number, or
+  // the name the file was opened by).
+  function nodeDescriptor(fd) {
+    var stream = FS.getStream(fd);
+    if (!stream) throw new FS.ErrnoError(ERRNO_CODES.EBADF);
+    return stream.nfd;
+  }
+  FS.fchmod = reportingErrno(function(fd, mode) {
+    nodeFs.fchmodSync(nodeDescriptor(fd), mode);
+  });
+  FS.fchown = reportingErrno(function(fd, uid, gid) {
+    nodeFs.fchownSync(nodeDescriptor(fd), uid, gid);
+  });
+  // Whether the system can be asked about a name relative to an open folder through /proc
+  // (/proc/self/fd/N/NAME), as the C library's calls relative to a descriptor ask it.
+  var byDescriptor = false;
+  try {
+    byDescriptor = nodeFs.statSync('/proc/self/fd').isDirectory();
+  } catch (e) {
+  }
+
   // A relative name stays relative (node resolves it from the same current folder), so that a
   // path the system accepts is not made longer than the system's limit by joining it to the
-  // current folder's.
+  // current folder's. A name relative to an open folder is found in that folder, whatever its
+  // path is now and however long it is (/proc/self/fd/N/NAME), as the system's calls relative to a
+  // descriptor find it.
   var calculateAt = SYSCALLS.calculateAt;
   SYSCALLS.calculateAt = function(dirfd, path) {
-    if (dirfd === -100 && path && path[0] !== '/') return path;  // AT_FDCWD
+    if (path && path[0] === '/') return path;
+    if (dirfd === -100) {  // AT_FDCWD
+      if (path) return path;
+    } else if (path && byDescriptor) {
+      return '/proc/self/fd/' + nodeDescriptor(dirfd) + '/' + path;
+    }
     return calculateAt.apply(this, arguments);
   };
 
@@ -206,88 +354,91 @@ Module['preRun'].push(function() {
   };
 
   // A picture's temporary file is removed if the program ends while it exists. Node cannot run a
-  // signal listener while the WebAssembly runs, so a watcher (a shell, which starts at once) is
-  // told, through a pipe written at once, the temporary file that exists now; when the pipe
-  // closes (the program ended, by a signal or any other way) it removes the one still named. The
-  // watcher starts with the first temporary file, in a session of its own (a terminal's Ctrl-C
-  // or hang-up does not reach it), and holds none of the program's standard streams.
+  // signal listener while the WebAssembly runs, so a watcher is told, through a pipe written at
+  // once, the name of the temporary file that exists now in a folder it holds open; when the pipe
+  // closes (the program ended, by a signal, even SIGKILL, or any other way) it removes the one
+  // still named, relative to that folder. The watcher is node itself (the same executable, by its
+  // own path) running a few lines given here, in a session of its own (a terminal's Ctrl-C or
+  // hang-up does not reach it), from the root folder, with an empty environment: it runs nothing
+  // it finds (no shell, no PATH, no folder changed to by name), and it holds none of the program's
+  // standard streams. One starts for each folder a temporary file is made in (a few a run).
   //
-  // Each line it reads names the file, or is empty for none: the path in parts of at most about
-  // 2 KiB (so that a path longer than the system takes is reached folder by folder), separated by
-  // spaces, every byte written as printf's \ooo. The last part is the name, the others folders.
+  // The pipe carries messages of a 32-bit length (little-endian) and that many bytes: a name in
+  // the folder (never empty, no '/', at most 255 bytes), or nothing for none.
   var WATCHER = [
-    'set -f',
-    'named=',
-    'while IFS= read -r line; do named=$line; done',
-    '[ -n "$named" ] || exit 0',
-    'set -- $named',
-    'while [ $# -gt 1 ]; do',
-    '  folder=$(printf "$1/") && cd -P -- "$folder" || exit 0',
-    '  shift',
-    'done',
-    'name=$(printf "$1/") && rm -f -- "${name%/}"'
+    '"use strict";',
+    'var fs = require("fs");',
+    'var named = null, pending = Buffer.alloc(0), broken = false;',
+    'function valid(name) {',
+    '  return name.length > 0 && name.length <= 255 && name.indexOf(47) < 0 && name.indexOf(0) < 0 &&',
+    '      name.toString("latin1") !== "." && name.toString("latin1") !== "..";',
+    '}',
+    'process.stdin.on("data", function (chunk) {',
+    '  pending = Buffer.concat([pending, chunk]);',
+    '  while (!broken && pending.length >= 4) {',
+    '    var length = pending.readUInt32LE(0);',
+    '    if (length > 255) broken = true;',
+    '    if (broken || pending.length < 4 + length) break;',
+    '    var name = Buffer.from(pending.subarray(4, 4 + length));',
+    '    named = length && valid(name) ? name : null;',
+    '    pending = pending.subarray(4 + length);',
+    '  }',
+    '});',
+    'function end() {',
+    '  if (named && !broken) {',
+    '    try { fs.unlinkSync(Buffer.concat([Buffer.from("/proc/self/fd/3/"), named])); } catch (e) {}',
+    '  }',
+    '  process.exit(0);',
+    '}',
+    'process.stdin.on("end", end);',
+    'process.stdin.on("error", end);'
   ].join('\n');
   var watcher = null;
-  var watched = '';
-  function startWatcher() {
+  function startWatcher(folder) {
     try {
-      var child = require('child_process').spawn('/bin/sh', ['-c', WATCHER], {
+      var child = require('child_process').spawn(process.execPath, ['-e', WATCHER], {
+        cwd: '/',
+        env: {},
         detached: true,
-        stdio: ['pipe', 'ignore', 'ignore']
+        stdio: ['pipe', 'ignore', 'ignore', folder]
       });
       child.on('error', function() {});
       child.unref();
       var fd = child.stdin && child.stdin._handle && child.stdin._handle.fd;
       if (typeof fd == 'number' && fd >= 0) {
         child.stdin.unref();
-        return {fd: fd};
+        return {fd: fd, folder: folder, child: child};
       }
     } catch (e) {
     }
-    return {fd: -1};
+    return {fd: -1, folder: folder, child: null};
   }
-  function watcherLine(path) {
-    var folders = path.split('/');
-    var name = folders.pop();
-    var parts = [];
-    var part = '/';
-    folders.forEach(function(folder) {
-      if (!folder) return;
-      if (part.length + folder.length > 2048) {
-        parts.push(part);
-        part = '';
-      }
-      part += (part && part !== '/' ? '/' : '') + folder;
-    });
-    if (part) parts.push(part);
-    parts.push(name);
-    return parts.map(function(text) {
-      return text.replace(/[^]/g, function(c) {
-        return '\\' + ('00' + c.charCodeAt(0).toString(8)).slice(-3);
-      });
-    }).join(' ');
-  }
-  function tellWatcher(line) {
-    var bytes = Buffer.from(line + '\n');
+  function tellWatcher(name) {
+    var message = Buffer.alloc(4 + name.length);
+    message.writeUInt32LE(name.length, 0);
+    name.copy(message, 4);
     var sent = 0;
-    while (sent < bytes.length && watcher.fd >= 0) {
+    while (sent < message.length && watcher.fd >= 0) {
       try {
-        sent += nodeFs.writeSync(watcher.fd, bytes, sent);
+        sent += nodeFs.writeSync(watcher.fd, message, sent);
       } catch (e) {
         if (e.code !== 'EAGAIN') watcher.fd = -1;  // no watcher: the write goes on without one
       }
     }
   }
-  Module['temporaryFileChanged'] = function(name) {
-    var path = name ? cString(name) : '';
-    if (path && path[0] !== '/') path = FS.cwd() + '/' + path;
-    if (path === watched) return;
-    if (!watcher) {
-      if (!path) return;
-      watcher = startWatcher();
+  Module['temporaryFileChanged'] = function(folder, name) {
+    if (name) {
+      var stream = FS.getStream(folder);
+      if (!stream) return;
+      if (watcher && watcher.folder !== stream.nfd) Module['temporaryFileChanged'](folder, 0);
+      if (!watcher) watcher = startWatcher(stream.nfd);
+      tellWatcher(Buffer.from(cString(name), 'latin1'));
+    } else if (watcher) {
+      // Told that none exists, the watcher ends without removing anything.
+      tellWatcher(Buffer.alloc(0));
+      if (watcher.child) watcher.child.stdin.destroy();
+      watcher = null;
     }
-    watched = path;
-    tellWatcher(path ? watcherLine(path) : '');
   };
 
   // Over a file-size limit a write fails with EFBIG and is reported, instead of the signal ending

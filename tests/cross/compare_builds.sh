@@ -25,7 +25,7 @@ run() {  # run BUILD PROGRAM ARGS...: a native program, or its node build
   local build="$1" program="$2"
   shift 2
   if [ -f "$build/$program.js" ]; then
-    node --no-experimental-fetch --stack-size=4096 "$build/$program.js" "$@"
+    node "$build/$program.js" "$@"
   else
     "$build/$program" "$@"
   fi

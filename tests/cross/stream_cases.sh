@@ -9,6 +9,7 @@
 # compare_builds.sh to compare between two builds.
 #
 # Usage: tests/cross/stream_cases.sh BUILD [RECORDS]
+#   STREAM_CASES="NAME ..." runs only those cases.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -21,7 +22,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 
 if [ -f "$build/kansu-render.js" ]; then
-  renderer=(node --no-experimental-fetch --stack-size=4096 "$build/kansu-render.js")
+  renderer=(node "$build/kansu-render.js")
 else
   renderer=("$build/kansu-render")
 fi
@@ -67,7 +68,7 @@ run_case() {
   (cd "$dir" && "case_$case" >"$work/$case.out" 2>"$work/$case.err"; echo $? >"$work/$case.status")
   cd "$dir" && "check_$case"
   cd "$work"
-  if [ -n "$records" ]; then
+  if [ -n "$records" ] && [ "$case" != killed_while_writing ] && [ "$case" != ignored_signals ]; then
     {
       echo "exit status $(cat "$work/$case.status")"
       echo "standard output: $(describe "$work/$case.out")"
@@ -342,12 +343,196 @@ check_closed_standard_output() {
   check "the picture is written" grep -q '</svg>' out.svg
 }
 
+# The process's own id: /proc/ID/fd/1 of the running program is its own standard output, appended
+# where the shell appends; another id (one that has ended) is no descriptor of the program's.
+case_own_process_id() {
+  printf 'IMPORTANT\n' >log.txt
+  sh -c 'exec "$@" --svg /proc/$$/fd/1' - "${renderer[@]}" --assets "$assets" -e 'menu S2' --state \
+    >>log.txt
+  echo "first run: exit status $?"
+  sh -c 'exit 0' &
+  local ended=$!
+  wait "$ended"
+  R -e 'menu S2' --svg "/proc/$ended/fd/1" 2>&1 >/dev/null | sed "s|/proc/$ended/|/proc/ENDED/|" >&2
+}
+check_own_process_id() {
+  check "exit status 1 (the second run)" status_is 1
+  check "the first run appended" grep -qx 'first run: exit status 0' "$work/$case.out"
+  check "the old line, the state, then the picture" bash -c \
+    '[ "$(head -1 log.txt)" = IMPORTANT ] && head -2 log.txt | tail -1 | grep -q "^ViewMode=100 " &&
+     head -3 log.txt | tail -1 | grep -q "^<?xml" && tail -1 log.txt | grep -q "</svg>"'
+  check "another process's output is no name of the program's" err_is \
+    'kansu-render: cannot write "/proc/ENDED/fd/1": No such file or directory'
+}
+
+# Descriptors the program was not given are not open, whatever the runtime holds for itself; a
+# picture named by one is refused, and nothing else is touched (a decoy named like a line of an
+# SVG stays).
+case_descriptors_not_given() {
+  echo decoy >'<'
+  local fd
+  for fd in 5 7 12 20; do
+    timeout 60 "${renderer[@]}" --assets "$assets" -e 'menu D1' --png "$fd.png" --svg "/dev/fd/$fd"
+    echo "/dev/fd/$fd: exit status $?"
+  done
+  timeout 60 "${renderer[@]}" --assets "$assets" -e 'menu D1' --png /proc/self/fd/9
+  echo "/proc/self/fd/9: exit status $?"
+}
+check_descriptors_not_given() {
+  check "each refused" bash -c '[ "$(cat "$0")" = "/dev/fd/5: exit status 1
+/dev/fd/7: exit status 1
+/dev/fd/12: exit status 1
+/dev/fd/20: exit status 1
+/proc/self/fd/9: exit status 1" ]' "$work/$case.out"
+  check "bad descriptors" err_is 'kansu-render: cannot write "/dev/fd/5": Bad file descriptor
+kansu-render: cannot write "/dev/fd/7": Bad file descriptor
+kansu-render: cannot write "/dev/fd/12": Bad file descriptor
+kansu-render: cannot write "/dev/fd/20": Bad file descriptor
+kansu-render: cannot write "/proc/self/fd/9": Bad file descriptor'
+  check "the other pictures written, the decoy kept" only_files '12.png 20.png 5.png 7.png <'
+  check "the decoy untouched" grep -qx decoy '<'
+}
+
+# Standard input opened for reading and writing (0<>file) is written where it stands.
+case_svg_into_standard_input_open_for_writing() {
+  printf '%0500d\n' 0 >file.txt
+  R -e 'menu C1' --svg /dev/stdin 0<>file.txt
+}
+check_svg_into_standard_input_open_for_writing() {
+  check "exit status 0" status_is 0
+  check "the picture at the start of the file" bash -c 'head -1 file.txt | grep -q "^<?xml"'
+  check "nothing else on disk" only_files file.txt
+}
+
+# A current folder whose name is longer than the system takes for a path: pictures are written in
+# it, and the picture of pi looked for in it is named in full.
+case_deep_current_folder() {
+  local part
+  part="$(printf 'd%.0s' $(seq 200))"
+  for _ in $(seq 25); do mkdir "$part" && cd "$part" || return; done
+  R --assets "$assets" -e 'menu D1' --svg out.svg --png out.png && grep -q '</svg>' out.svg &&
+    [ "$(describe out.png)" = "PNG 730x600 complete" ] && echo "written in a folder of ${#PWD} bytes"
+  "${renderer[@]}" -e 'menu D1' 2>&1 | sed "s|$PWD|DEEP|" >&2
+}
+check_deep_current_folder() {
+  check "exit status 1 (the second run)" status_is 1
+  check "written" grep -qx 'written in a folder of [0-9]* bytes' "$work/$case.out"
+  check "the picture of pi named in full" err_is \
+    'kansu-render: ファイル DEEP/Pai16.bmp は開けません。 File name too long '
+}
+
+# A user who is not root replaces a file anyone may write (mode 666, root's) in a folder anyone may
+# write in, as they may; the file keeps its mode. Needs root, setpriv and the user nobody.
+as_nobody() {
+  XDG_RUNTIME_DIR="$work/runtime-nobody" setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+}
+case_replaced_by_another_user() {
+  chmod 711 "$work"
+  mkdir -m 700 "$work/runtime-nobody" && chown 65534:65534 "$work/runtime-nobody"
+  mkdir -m 777 shared
+  echo old >shared/out.svg
+  chmod 666 shared/out.svg
+  as_nobody "${renderer[@]}" --assets "$assets" -e 'menu D1' --svg shared/out.svg
+  echo "exit status $?, owner $(stat -c %u shared/out.svg), mode $(stat -c %a shared/out.svg)"
+  echo keep >shared/kept.svg
+  chmod 644 shared/kept.svg
+  as_nobody "${renderer[@]}" --assets "$assets" -e 'menu D1' --svg shared/kept.svg
+}
+check_replaced_by_another_user() {
+  chmod 700 "$work"
+  check "exit status 1 (the second run)" status_is 1
+  check "replaced, the new file the user's, the mode kept" grep -qx \
+    'exit status 0, owner 65534, mode 666' "$work/$case.out"
+  check "the picture is whole" grep -q '</svg>' shared/out.svg
+  check "a file the user may not write is not replaced" err_is \
+    'kansu-render: cannot write "shared/kept.svg": Permission denied'
+  check "and stays" grep -qx keep shared/kept.svg
+}
+
+# Signals the caller ignores stay ignored: under nohup a hang-up, and in a shell's background job
+# an interrupt, while the picture is renamed: the run finishes.
+case_ignored_signals() {
+  nohup strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+    -e inject=rename,renameat,renameat2:signal=SIGHUP:when=1 \
+    "${renderer[@]}" --assets "$assets" -e 'menu D1' --svg hup.svg </dev/null >/dev/null 2>&1
+  echo "hang-up under nohup: exit status $?"
+  sh -c 'strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+    -e inject=rename,renameat,renameat2:signal=SIGINT:when=1 "$@" & wait $!' - \
+    "${renderer[@]}" --assets "$assets" -e 'menu D1' --svg int.svg
+  echo "interrupt in a background job: exit status $?"
+}
+check_ignored_signals() {
+  check "both finished" bash -c '[ "$(cat "$0")" = "hang-up under nohup: exit status 0
+interrupt in a background job: exit status 0" ]' "$work/$case.out"
+  check "both pictures written" bash -c 'grep -q "</svg>" hup.svg && grep -q "</svg>" int.svg'
+}
+
+# Ended while a picture is written, the temporary file goes, and nothing found on the way runs: a
+# program named rm beside the picture with . in PATH, a CDPATH that names another tree of the same
+# folders, names with a line end, quotes, $(...) and a leading '-'.
+case_interrupted_write_runs_nothing_found() {
+  mkdir evil
+  printf '#!/bin/sh\ntouch "%s/ran"\n' "$PWD" >evil/rm
+  chmod +x evil/rm
+  PATH=".:$PATH" interrupted SIGTERM -e 'menu D1' --svg evil/out.svg
+  local relative="" part
+  part="$(printf 'c%.0s' $(seq 200))"
+  for _ in $(seq 12); do relative="$relative$part/"; done
+  mkdir -p "real/$relative" "decoy/real/$relative"
+  CDPATH="$PWD/decoy" interrupted SIGTERM -e 'menu D1' --svg "real/${relative}out.svg"
+  mkdir names
+  local name
+  for name in $'line\nend.svg' "it's \"quoted\".svg" '$(touch ran).svg' '-rf.svg' '`touch ran`.svg'; do
+    interrupted SIGINT -e 'menu D1' --svg "names/$name"
+  done
+}
+check_interrupted_write_runs_nothing_found() {
+  check "ended by each signal" bash -c '[ "$(sort -u "$0")" = "SIGINT: exit status 130
+SIGTERM: exit status 143" ]' "$work/$case.out"
+  check "nothing ran" bash -c '[ -z "$(find . -name ran)" ]'
+  check "no file left but the planted one" bash -c '[ "$(find . -type f)" = ./evil/rm ]'
+}
+
+# Killed outright while a picture is written (SIGKILL, which no program can catch): the node
+# build's watcher still removes the temporary file; the desktop build leaves it (a name no later
+# run needs).
+case_killed_while_writing() {
+  {
+    strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+      -e inject=rename,renameat,renameat2:error=EINTR:signal=SIGKILL \
+      "${renderer[@]}" --assets "$assets" -e 'menu D1' --svg out.svg 2>&3
+  } 3>&2 2>/dev/null
+  echo "exit status $?"
+}
+check_killed_while_writing() {
+  check "killed" grep -qx 'exit status 137' "$work/$case.out"
+  if [ "${renderer[0]}" = node ]; then
+    check "nothing left" only_files ''
+  else
+    check "the temporary file left" bash -c '[ "$(ls -A | grep -c "^\.out\.svg\.tmp-")" = 1 ]'
+  fi
+}
+
 # The interrupted write needs strace, which needs to trace (ptrace); where the system forbids it,
 # the case is named as not run rather than failed for a reason outside the program.
 held=0
 for name in $(declare -F | awk '{print $3}' | sed -n 's/^case_//p'); do
-  if [ "$name" = interrupted_write ] && ! strace -f -qq -o /dev/null true 2>/dev/null; then
-    echo "stream_cases: interrupted_write NOT RUN: strace cannot trace here (ptrace not permitted)"
+  if [ -n "${STREAM_CASES:-}" ] && [[ " $STREAM_CASES " != *" $name "* ]]; then continue; fi
+  case "$name" in
+    interrupted_write|interrupted_write_runs_nothing_found|killed_while_writing|ignored_signals)
+      if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+        echo "stream_cases: $name NOT RUN: strace cannot trace here (ptrace not permitted)"
+        continue
+      fi ;;
+  esac
+  if [ "$name" = replaced_by_another_user ] && { [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null ||
+      ! as_nobody test -r "${renderer[-1]}" || ! as_nobody test -r "$assets/Pai16.bmp"; }; then
+    echo "stream_cases: $name NOT RUN: needs root, setpriv, and the program readable by nobody"
+    continue
+  fi
+  if [ "$name" = ignored_signals ] && [ "${renderer[0]}" = node ]; then
+    echo "stream_cases: $name NOT RUN for the node build: node sets every ignored signal back to" \
+      "its default as it starts, before any script runs"
     continue
   fi
   run_case "$name"
