@@ -5,6 +5,11 @@
 //                               choice, "r" and the range setting, the pointer's X,Y
 //   #v1/S2/graph/160,240        a trigonometric view: the same without the range
 //
+// The supports the user picked that a link shares (settings.js) follow after "?":
+//   #v1/S2/graph/160,240?colors=yellow-on-black&ruby=on
+//   #v1?ruby=on                 the supports only, before any picture
+// A link without them opens with the reader's own; a key or value this version does not know is
+// left alone and the picture still opens.
 // It is the last redraw's (a choice or a release made after it shows only at the next one), and
 // it is written with history.replaceState once the pointer has rested, never on every movement.
 // Opening it runs what kansu-render runs for the event script
@@ -14,7 +19,8 @@
 // value out of range, another version) opens the start state with a short notice.
 // Owns: LINK_VIEWS, LINK_CHOICES, linkRest, linkFragment, readLink, openAddress, addressFollows,
 // pictureLink, the hashchange listener.
-// Uses: form (wasm, afterRest), failures (guarded), keeping (showStatus).
+// Uses: form (wasm, afterRest), failures (guarded), keeping (showStatus), settings
+// (settingsQuery, applyLinkSettings, onSettingsChanged).
 
 var LINK_VERSION = "v1";
 // The views by their menu items, in kansu_menu's order of commands.
@@ -48,8 +54,17 @@ function linkReleaseColumn(mode, range) {
   return Math.floor(mode / 10) === 3 ? 365 - range : range;
 }
 
-// The fragment (without "#") of the picture on the screen; "" when no view has been drawn.
+// The fragment (without "#") of the picture on the screen and the shared supports in force;
+// "" when no view has been drawn and no support is picked.
 function linkFragment() {
+  var picture = linkPicture();
+  var query = settingsQuery();
+  if (!picture) return query ? LINK_VERSION + query : "";
+  return picture + query;
+}
+
+// The fragment's picture part; "" when no view has been drawn.
+function linkPicture() {
   var address = 0;
   guarded(function () { address = wasm._kansu_drawn_state(); });
   if (!address) return "";
@@ -72,15 +87,21 @@ function linkInteger(text) {
   return value >= -2147483648 && value <= 2147483647 ? value : null;
 }
 
-// The link in a fragment: { view, command, choice, range, x, y }, or { error } with the notice.
+// The link in a fragment: { view, command, choice, range, x, y, query }, { query } alone (the
+// supports only, no picture), or { error } with the notice. `query` is the part after "?"
+// (settings.js reads it), or "".
 function readLink(fragment) {
   var text = fragment.charAt(0) === "#" ? fragment.substring(1) : fragment;
   var bad = { error: LINK_NOT_READ };
-  if (text.length > 80) return bad;
+  var mark = text.indexOf("?");
+  var query = mark < 0 ? "" : text.substring(mark + 1);
+  if (mark >= 0) text = text.substring(0, mark);
+  if (text.length > 80 || query.length > 200) return bad;
   var parts = text.split("/");
   var version = /^v([0-9]{1,4})$/.exec(parts[0]);
   if (!version) return bad;
   if (parts[0] !== LINK_VERSION) return { error: LINK_OTHER_VERSION };
+  if (parts.length === 1 && mark >= 0) return { query: query };
   var command = -1;
   for (var i = 0; i < LINK_VIEWS.length; ++i) if (LINK_VIEWS[i].name === parts[1]) command = i;
   if (command < 0) return bad;
@@ -100,11 +121,15 @@ function readLink(fragment) {
   var x = linkInteger(position[0]);
   var y = linkInteger(position[1]);
   if (x === null || y === null) return bad;
-  return { view: parts[1], command: command, mode: mode, choice: choice, range: range, x: x, y: y };
+  return { view: parts[1], command: command, mode: mode, choice: choice, range: range, x: x, y: y,
+    query: query };
 }
 
-// The events of the link's script, through the same entry points as the user's input.
+// The supports the link carries put in force, then the events of its script, through the same
+// entry points as the user's input.
 function openLink(link) {
+  if (link.query) applyLinkSettings(link.query);
+  if (link.view === undefined) return;
   guarded(function () {
     wasm._kansu_menu(link.command);
     wasm._kansu_check_choice(link.choice);
@@ -150,6 +175,11 @@ function openAddress() {
   openLink(link);
   writeAddress(linkFragment());
 }
+
+// A support picked or put off shows in the address at once.
+onSettingsChanged(function () {
+  if (wasm) writeAddress(linkFragment());
+});
 
 // A fragment typed into the address bar opens its picture; one that cannot be read leaves the
 // picture as it is and puts its address back.

@@ -414,6 +414,34 @@ describe("a link for every picture", () => {
     });
   }
 
+  // The supports a link carries after "?" (settings.js): what this version does not know is left
+  // alone, so a later version's link still opens its picture, and the address then holds what
+  // this page has in force.
+  const CARRYING = [
+    ["v1/S2/angle/250,150?future=yes", ["menu S2", "click 1", "move 250 150"], "#v1/S2/angle/250,150"],
+    ["v1/D2/max/r500/160,240?colors=purple&x=1", ["menu D2", "click 2", "up 500 0", "move 160 240"],
+      "#v1/D2/max/r500/160,240"],
+    ["v1/C1/value/400,500?", ["menu C1", "click 2", "move 400 500"], "#v1/C1/value/400,500"],
+  ];
+  for (const [fragment, script, address] of CARRYING) {
+    test(`#${fragment} opens its picture and leaves alone what it does not know`, async () => {
+      const { page, record } = await openSite(`${server.origin}/#${fragment}`, { page: reused });
+      await assertSamePicture(page, script);
+      assert.equal((await pageState(page)).status, null, "no notice");
+      assert.equal(await page.evaluate(() => location.hash), address);
+      assert.deepEqual(record.errors, []);
+    });
+  }
+
+  test("#v1?future=yes opens the start state without a notice", async () => {
+    const { page, record } = await openSite(`${server.origin}/#v1?future=yes`, { page: reused });
+    const state = await pageState(page);
+    assert.deepEqual(state.captions, QUADRATIC_CAPTIONS);
+    assert.equal(state.status, null);
+    assert.equal(await page.evaluate(() => location.hash), "");
+    assert.deepEqual(record.errors, []);
+  });
+
   test("the address follows the picture once the pointer rests", async () => {
     const { page } = await openSite(server.origin + "/", { page: reused });
     await menuByMouse(page, "D3");
@@ -441,8 +469,9 @@ describe("a link for every picture", () => {
     await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
     await page.evaluate(() => { location.hash = "#v1/S2/angle/250"; });
     await page.waitForFunction(() => location.hash === "#v1/S2/angle/250,150");
-    await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
+    // The notice first: it goes after five seconds, which a loaded machine's comparison may take.
     assert.match((await pageState(page)).status, /このリンクは読めませんでした。/);
+    await assertSamePicture(page, ["menu S2", "click 1", "move 250 150"]);
   });
 
   const BAD = [
@@ -460,6 +489,8 @@ describe("a link for every picture", () => {
     ["v1/D1/both/r1/1.5,0", NOT_READ],
     ["v1/D1/both/r1/1,1,1", NOT_READ],
     ["v1/D1/both/r1/1,1;alert(1)", NOT_READ],
+    ["v1/D1/both/r1/1,1?" + "a=b&".repeat(60), NOT_READ],
+    ["v9?ruby=on", OTHER_VERSION],
     ["%3Cscript%3Ealert(1)%3C/script%3E", NOT_READ],
     ["v1/S2/graph/" + "9".repeat(100) + ",1", NOT_READ],
     ["v2/D1/both/r280/100,10", OTHER_VERSION],
