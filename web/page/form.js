@@ -20,6 +20,8 @@ var FORM_HEIGHT = MENU_BAR_HEIGHT + FORM.clientHeight;
 // The menu tree; an item's command is kansu_menu's number.
 var MENU = FORM.menuBar;
 
+var CHOICE_GROUP_NAME = "表示するもの";
+
 var formElement = document.getElementById("form1");
 var menuBar = document.getElementById("MainMenu1");
 var popupLayer = document.getElementById("popups");
@@ -68,6 +70,9 @@ image1.id = "image1";
 image1.width = SURFACE_WIDTH;
 image1.height = SURFACE_HEIGHT;
 image1.tabIndex = FORM.drawingArea.tabOrder >= 0 ? 0 : -1;
+// An application to a screen reader, so that its arrow keys reach the keyboard pointer rather
+// than the screen reader's reading; named, and described by the picture's words.
+image1.setAttribute("role", "application");
 image1.setAttribute("aria-label", "描画領域");
 image1.setAttribute("aria-describedby", "picture-description");
 var context = image1.getContext("2d");
@@ -81,6 +86,16 @@ var controls = FORM.choices.map(function (choice, index) {
 controls.push({ element: image1, order: FORM.drawingArea.tabOrder });
 controls.sort(function (a, b) { return (a.order < 0) - (b.order < 0) || a.order - b.order; });
 controls.forEach(function (control) { clientElement.insertBefore(control.element, pageElements); });
+// The choice buttons are one named group for a screen reader (in their tab order; the group
+// takes no room: each button keeps its place in the client area).
+var choiceGroup = document.createElement("div");
+choiceGroup.className = "choices";
+choiceGroup.setAttribute("role", "radiogroup");
+choiceGroup.setAttribute("aria-label", CHOICE_GROUP_NAME);
+clientElement.insertBefore(choiceGroup, radios[0].parentElement);
+controls.forEach(function (control) {
+  if (control.element !== image1) choiceGroup.appendChild(control.element);
+});
 
 var wasm = null; // the started module
 // While the module runs the warm-up: its calls into the page come from a form that nothing

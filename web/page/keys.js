@@ -1,4 +1,4 @@
-// The keys of the whole page: Ctrl+S and Ctrl+C, Alt with an access key, Alt alone, and the
+// The keys of the whole page: Ctrl+S and Ctrl+C, Alt with an access key, Alt alone, F10, and the
 // keys handed to the menus while one is selected.
 // Owns: altAlone, the document's key listeners, the closing of the bar on a press or a blur.
 // Uses: form (wasm, failureDialog), menus (MENU's access keys through matchesKey, openTop,
@@ -21,6 +21,13 @@ document.addEventListener("keydown", function (event) {
       copyPicture();
       return;
     }
+  }
+  // F10 selects the menu bar (and leaves it again), as on the desktop.
+  if (event.key === "F10" && !event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey) {
+    event.preventDefault();
+    if (menuOpen()) closeMenus();
+    else selectBar(0);
+    return;
   }
   if (event.altKey && !event.ctrlKey && !event.metaKey) {
     for (var i = 0; i < MENU.length; ++i) {

@@ -3,11 +3,15 @@
 // For assistive technology they are a menu bar of the ARIA pattern: the bar and the popups are
 // "menubar" and "menu", the items "menuitem", those with a submenu "aria-haspopup" with
 // "aria-expanded"; the keyboard focus moves to the highlighted item (the look stays: the
-// highlight is the focus's mark), and goes back where it was when the menus close.
+// highlight is the focus's mark), and goes back where it was when the menus close. The bar is one
+// stop of the Tab order (its items a roving tab stop, F10 reaches it too): a bar item with the
+// focus opens its menu on Enter, Space or the arrows up and down, and on a click event with no
+// press before it (a screen reader's browse mode activates an item so), so a user who does not
+// know the access keys still reaches every view.
 // Owns: opensMenu, captionNodes, accessKey, matchesKey, barItems, the open popups (open,
 // openTopIndex, barFocus, focusBefore), menuOpen, inMenus, focusItem, setBarActive, selectBar, closeLevel,
 // closeAll, closeMenus, closeLevelsAbove, openTop, openPopup, highlight, openSubmenu, activate,
-// runCommand, menuKey.
+// runCommand, menuKey, barItemKey, the bar's tab stop.
 // Uses: form (MENU, MENU_BAR_HEIGHT, wasm, menuBar, popupLayer, grab), failures (guarded).
 
 // An item with sub-items opens a menu; any other runs its command.
@@ -50,12 +54,39 @@ var barItems = MENU.map(function (menu, index) {
   element.setAttribute("role", "menuitem");
   element.setAttribute("aria-haspopup", "menu");
   element.setAttribute("aria-expanded", "false");
-  element.tabIndex = -1;
+  element.tabIndex = index === 0 ? 0 : -1;
   element.appendChild(captionNodes(menu.caption));
   element.addEventListener("pointerdown", function (event) {
     event.preventDefault();
+    pressedBarItem = index;
     if (open.length && openTopIndex === index) closeMenus();
     else openTop(index, false);
+  });
+  // A click that no press on the item began: a screen reader's activation, or the browser's
+  // for an item reached in browse mode. It opens the menu with its first item highlighted (the
+  // focus there), or closes it when it is open.
+  element.addEventListener("click", function (event) {
+    var pressed = pressedBarItem === index;
+    pressedBarItem = -1;
+    if (pressed) return;
+    event.preventDefault();
+    if (open.length && openTopIndex === index) closeMenus();
+    else openTop(index, true);
+  });
+  element.addEventListener("keydown", function (event) { barItemKey(event, index); });
+  element.addEventListener("focus", function () {
+    barItems.forEach(function (item, i) { item.tabIndex = i === index ? 0 : -1; });
+    // Reached by Tab (no menu mode): the highlight marks the focus, and the menus closing
+    // bring the focus back here.
+    if (!menuOpen()) {
+      setBarActive(index);
+      if (focusBefore === null || barItems.indexOf(focusBefore) >= 0) focusBefore = element;
+    }
+  });
+  element.addEventListener("blur", function (event) {
+    if (inMenus(event.relatedTarget)) return;
+    if (!menuOpen()) setBarActive(-1);
+    if (focusBefore === element) focusBefore = null;
   });
   element.addEventListener("pointerenter", function () {
     if (open.length && openTopIndex !== index) openTop(index, false);
@@ -63,6 +94,8 @@ var barItems = MENU.map(function (menu, index) {
   menuBar.appendChild(element);
   return element;
 });
+
+var pressedBarItem = -1; // the bar item a press began on, until its click
 
 // The open popups, outermost first: { items, element, active, rows, owner } (owner: the item
 // that opened it).
@@ -216,7 +249,10 @@ function runCommand(command) {
 // A press outside the menus only closes them: the click that follows a tap there (which lands
 // on whatever was under the menus) is not the controls'.
 var swallowClick = false;
-document.addEventListener("pointerdown", function () { swallowClick = false; }, true);
+document.addEventListener("pointerdown", function () {
+  swallowClick = false;
+  pressedBarItem = -1;
+}, true);
 document.addEventListener("click", function (event) {
   if (!swallowClick) return;
   swallowClick = false;
@@ -229,6 +265,33 @@ grab.addEventListener("pointerdown", function (event) {
   swallowClick = true;
   closeMenus();
 });
+
+// Keys on a bar item that has the focus with no menu open (reached by Tab or after a menu
+// closed): Enter, Space and the arrow down open its menu at its first item, the arrow up at its
+// last; the arrows left and right, Home and End move along the bar.
+function barItemKey(event, index) {
+  if (menuOpen() || event.altKey || event.ctrlKey || event.metaKey) return;
+  var move = -1;
+  switch (event.key) {
+    case "Enter":
+    case " ":
+    case "ArrowDown":
+      openTop(index, true);
+      break;
+    case "ArrowUp":
+      openTop(index, true);
+      highlight(0, open[0].items.length - 1);
+      break;
+    case "ArrowLeft": move = (index + MENU.length - 1) % MENU.length; break;
+    case "ArrowRight": move = (index + 1) % MENU.length; break;
+    case "Home": move = 0; break;
+    case "End": move = MENU.length - 1; break;
+    default: return;
+  }
+  event.preventDefault();
+  event.stopPropagation();
+  if (move >= 0) barItems[move].focus({ preventScroll: true });
+}
 
 // Keys while a menu or the menu bar is selected: the arrows move, Enter or Space opens or
 // runs, Escape goes back one level, an item's access key opens or runs it.

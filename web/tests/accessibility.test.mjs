@@ -118,7 +118,7 @@ describe("the menus as a screen reader meets them", () => {
     const start = await axSnapshot(page);
     assert.deepEqual(start.focused, ["radio 最大値と最小値 [focused=true]"]);
     assert.deepEqual(start.menus, [
-      "menubar ",
+      "menubar メニュー",
       "menuitem 　２次関数の最大・最小(P)　 [expanded=false hasPopup=menu]",
       "menuitem 　三角関数のグラフ(S) [expanded=false hasPopup=menu]",
     ]);
@@ -180,12 +180,96 @@ describe("the menus as a screen reader meets them", () => {
   });
 });
 
+describe("the menu bar without Alt", () => {
+  const QUADRATIC_ITEM = "menuitem 　２次関数の最大・最小(P)　 [focused=true expanded=false hasPopup=menu]";
+  const TRIG_ITEM = "menuitem 　三角関数のグラフ(S) [focused=true expanded=false hasPopup=menu]";
+
+  test("one Tab stop; Enter, Space and the arrows open a menu; Escape comes back to the bar", async () => {
+    const { page, record } = await open();
+    // Shift+Tab from the first choice button: the bar is one stop before it.
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.deepEqual((await axSnapshot(page)).focused, [QUADRATIC_ITEM]);
+    assert.deepEqual(await page.evaluate(() =>
+      Array.from(document.querySelectorAll("#MainMenu1 [role=menuitem]")).map((e) => e.tabIndex)), [0, -1]);
+    await page.keyboard.press("ArrowRight");
+    assert.deepEqual((await axSnapshot(page)).focused, [TRIG_ITEM]);
+    assert.deepEqual(await page.evaluate(() =>
+      Array.from(document.querySelectorAll("#MainMenu1 [role=menuitem]")).map((e) => e.tabIndex)), [-1, 0],
+      "the roving stop follows the focus");
+    const opens = [
+      ["Enter", "menuitem 正弦（ＳＩＮ）(S) [focused=true]"],
+      ["Space", "menuitem 正弦（ＳＩＮ）(S) [focused=true]"],
+      ["ArrowDown", "menuitem 正弦（ＳＩＮ）(S) [focused=true]"],
+      ["ArrowUp", "menuitem 正接（ＴＡＮ）(T) [focused=true]"],
+    ];
+    for (const [key, focused] of opens) {
+      await page.keyboard.press(key);
+      const tree = await axSnapshot(page);
+      assert.deepEqual(tree.focused, [focused], key);
+      assert.ok(tree.menus.includes("menuitem 　三角関数のグラフ(S) [expanded=true hasPopup=menu]"), key);
+      await page.keyboard.press("Escape");
+      assert.deepEqual((await axSnapshot(page)).focused, [TRIG_ITEM], `Escape after ${key}`);
+    }
+    // A command run from there: the view opens and the focus is back on the bar.
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".choice span")].map((e) => e.textContent)),
+      ["角度(ラジアン)", "正弦", "グラフ"]);
+    // Tab leaves the bar for the choice buttons; Shift+Tab comes back to the item last used.
+    await page.keyboard.press("Tab");
+    assert.equal((await axSnapshot(page)).focused[0].split(" ")[0], "radio");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.deepEqual((await axSnapshot(page)).focused, [TRIG_ITEM]);
+    assert.deepEqual(record.errors, [], "console errors");
+  });
+
+  test("a click event with no press opens and closes a menu; F10 selects the bar", async () => {
+    const { page, record } = await open();
+    await page.evaluate(() => document.getElementById(document.querySelector("#MainMenu1 [role=menuitem]").id).click());
+    let tree = await axSnapshot(page);
+    assert.deepEqual(tree.focused, ["menuitem 範囲固定・グラフ移動(1) [focused=true expanded=false hasPopup=menu]"]);
+    await page.evaluate(() => document.querySelector("#MainMenu1 [role=menuitem]").click());
+    assert.equal(await page.evaluate(() => document.querySelectorAll(".popup").length), 0, "closed again");
+    // A real click (press and release) opens it once, not twice.
+    const item = await page.$("#MainMenu1 [role=menuitem]");
+    await item.click();
+    assert.equal(await page.evaluate(() => document.querySelectorAll(".popup").length), 1, "a mouse click opens");
+    await page.keyboard.press("Escape");
+    await page.focus("#image1");
+    await page.keyboard.press("F10");
+    assert.deepEqual((await axSnapshot(page)).focused, [QUADRATIC_ITEM]);
+    await page.keyboard.press("F10");
+    assert.deepEqual((await axSnapshot(page)).focused.map((f) => f.split(" ")[1]), ["描画領域"], "F10 again leaves it");
+    assert.deepEqual(record.errors, [], "console errors");
+  });
+
+  test("the choice buttons are a named group; the drawing area an application with its words", async () => {
+    const { page } = await open();
+    const client = await page.createCDPSession();
+    const { nodes } = await client.send("Accessibility.getFullAXTree");
+    await client.detach();
+    const shown = nodes.filter((n) => !n.ignored);
+    const group = shown.find((n) => n.role.value === "radiogroup");
+    assert.ok(group, "a radio group");
+    assert.equal(group.name.value, "表示するもの");
+    const radios = shown.filter((n) => n.role.value === "radio");
+    assert.equal(radios.length, 3);
+    const area = shown.find((n) => n.name && n.name.value === "描画領域");
+    assert.equal(area.role.value, "application");
+    assert.ok(area.description && area.description.value.length > 0, "described");
+  });
+});
+
 describe("the picture in words", () => {
   test("announced when a view opens and when the pointer rests, never at every movement", async () => {
     const { page, record } = await open();
     assert.equal(await liveText(page), NO_PICTURE);
     let tree = await axSnapshot(page);
-    assert.deepEqual(tree.area, [{ role: "Canvas", description: NO_PICTURE }]);
+    assert.deepEqual(tree.area, [{ role: "application", description: NO_PICTURE }]);
     assert.deepEqual(await page.evaluate(() => {
       const region = document.getElementById("picture-description");
       return [region.getAttribute("aria-live"), region.getAttribute("aria-atomic")];
@@ -222,7 +306,7 @@ describe("the picture in words", () => {
       { timeout: 10000 }, SINE_AT_45);
     assert.equal(await page.evaluate(() => window.kansuChanges), 1);
     tree = await axSnapshot(page);
-    assert.deepEqual(tree.area, [{ role: "Canvas", description: SINE_AT_45 }]);
+    assert.deepEqual(tree.area, [{ role: "application", description: SINE_AT_45 }]);
 
     // The real mouse, in another view: the text follows once it rests.
     await altKey(page, "KeyP");
