@@ -12,7 +12,7 @@ import { after, before, describe, test } from "node:test";
 import jsqrModule from "jsqr";
 import { launch } from "./browser.mjs";
 import { readPng } from "./png.mjs";
-import { SiteServer } from "./site_server.mjs";
+import { CSP, SiteServer } from "./site_server.mjs";
 import {
   ASSETS, PAGE, RENDER, assertSamePicture, centreOf, menuByMouse, mouseTo, nativePicture,
   pagePicture, pageState,
@@ -123,6 +123,35 @@ describe("the site", () => {
     assert.deepEqual(outside, [], "requests outside the site's origin");
     await page.close();
     await own.stop();
+  });
+
+  test("under require-trusted-types-for 'script' its worker is registered through its own policy", async () => {
+    const cases = [
+      { policy: "", worker: true },
+      { policy: "; trusted-types kansu-site", worker: true },
+      { policy: "; trusted-types another", worker: false },
+    ];
+    for (const { policy, worker } of cases) {
+      const own = new SiteServer(SITE(), { csp: `${CSP}; require-trusted-types-for 'script'${policy}` });
+      await own.start();
+      const { page, record, context } = await openSite(own.origin + "/");
+      if (worker) {
+        await waitForWorker(page);
+        assert.deepEqual(record.errors, [], `console errors (${policy || "no list"})`);
+      } else {
+        await sleep(1000);
+        const registrations = await page.evaluate(() =>
+          navigator.serviceWorker.getRegistrations().then((all) => all.length));
+        assert.equal(registrations, 0);
+        assert.ok(record.errors.some((text) => text.includes('policy "kansu-site"')),
+          `the console says why: ${JSON.stringify(record.errors)}`);
+      }
+      await menuByMouse(page, "S2");
+      await mouseTo(page, 250, 150);
+      await assertSamePicture(page, ["menu S2", "move 250 150"]);
+      await context.close();
+      await own.stop();
+    }
   });
 
   test("after the first visit it starts offline and draws the same pixels", async () => {

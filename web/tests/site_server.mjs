@@ -19,6 +19,7 @@ const TYPES = {
 };
 
 export class SiteServer {
+  // csp: true for the strict policy, false for none, or a policy of its own.
   constructor(root, { csp = true } = {}) {
     this.root = path.resolve(root);
     this.csp = csp;
@@ -44,7 +45,7 @@ export class SiteServer {
       "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
       "Cache-Control": "no-cache",
     };
-    if (this.csp) headers["Content-Security-Policy"] = CSP;
+    if (this.csp) headers["Content-Security-Policy"] = this.csp === true ? CSP : this.csp;
     response.writeHead(200, headers);
     response.end(fs.readFileSync(file));
   }
