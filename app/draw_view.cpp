@@ -30,4 +30,19 @@ void DrawView(const ViewState& state, int X, int Y, Canvas& image1, const PixelB
   }
 }
 
+void DrawViewInColors(const ViewState& state, int X, int Y, Canvas& image1, const PixelBuffer& image2,
+                      ColorScheme scheme) {
+  const ColorMap* map = ColorSchemeMap(scheme, state.ViewMode);
+  if (!map) {
+    DrawView(state, X, Y, image1, image2);
+    return;
+  }
+  ColorMappingCanvas mapped(image1, *map);
+  if (!IsQuadraticMode(state.ViewMode) && !IsTrigMode(state.ViewMode)) {
+    mapped.SetBrushColor(colors::White);
+    mapped.FillRect({0, 0, 730, 600});
+  }
+  DrawView(state, X, Y, mapped, image2);
+}
+
 }  // namespace kansu

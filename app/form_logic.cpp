@@ -102,9 +102,33 @@ void FormLogic::Image1MouseUp(MouseButton, int X, int) {
 }
 
 void FormLogic::DrawView(int X, int Y) {
-  Canvas& image1 = host_.Image1Canvas();
-  kansu::DrawView(state_, X, Y, image1, host_.Image2Picture());
+  drawn_ = true;
+  drawnState_ = state_;
+  drawnX_ = X;
+  drawnY_ = Y;
+  Paint(X, Y);
   host_.Image1Redrawn(X, Y);
+}
+
+void FormLogic::Paint(int X, int Y) {
+  DrawViewInColors(drawnState_, X, Y, host_.Image1Canvas(), host_.Image2Picture(), scheme_);
+}
+
+void FormLogic::SetColorScheme(ColorScheme scheme) {
+  if (scheme == scheme_) return;
+  scheme_ = scheme;
+  if (!drawn_) return;
+  if (scheme == ColorScheme::None) {
+    // The surface as the views leave it: black text, and white where no view has drawn.
+    Canvas& image1 = host_.Image1Canvas();
+    image1.SetTextColor(colors::Black);
+    if (!IsQuadraticMode(drawnState_.ViewMode) && !IsTrigMode(drawnState_.ViewMode)) {
+      image1.SetBrushColor(colors::White);
+      image1.FillRect({0, 0, 730, 600});
+    }
+  }
+  Paint(drawnX_, drawnY_);
+  host_.Image1Redrawn(drawnX_, drawnY_);
 }
 
 void FormLogic::SetHint(bool on) {

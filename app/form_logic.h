@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/color_scheme.h"
 #include "app/view_state.h"
 #include "canvas/canvas.h"
 #include "canvas/pixel_buffer.h"
@@ -91,16 +92,32 @@ class FormLogic {
 
   void DrawView(int X, int Y);
 
+  // The colours of the picture: None draws it as the views do; a scheme maps every colour
+  // through its table (ColorSchemeMap), and a picture of no view is the scheme's background. A
+  // change redraws the last picture, if there is one, in the new colours: for the same state
+  // and position, so a choice or a release made since still shows only at the next movement.
+  void SetColorScheme(ColorScheme scheme);
+  ColorScheme Scheme() const { return scheme_; }
+  // The view state of the last picture drawn (the state as it is before the first).
+  const ViewState& DrawnState() const { return drawn_ ? drawnState_ : state_; }
+
  private:
   void QuadraticCommand(int viewMode, bool convexUp, int vertexY, int rangeParam);
   void TrigCommand(int viewMode, int function);
   void SetHint(bool on);
+  // Draws the picture of drawnState_ for (X, Y) on the drawing area, in the scheme's colours.
+  void Paint(int X, int Y);
 
   FormHost& host_;
   ViewState state_;
   int checked_ = 0;
   std::array<std::string, 3> captions_;
   bool hint_ = false;
+  ColorScheme scheme_ = ColorScheme::None;
+  bool drawn_ = false;
+  ViewState drawnState_;
+  int drawnX_ = 0;
+  int drawnY_ = 0;
 };
 
 // The nine menu commands in the menus' order, by the names of their items.

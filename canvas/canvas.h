@@ -54,8 +54,11 @@ class Canvas {
   // Copies rectangle `from` of `source` to rectangle `to` of this surface (equal sizes).
   virtual void CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) = 0;
   // Text (UTF-8) with the top-left corner of its cell at (x, y), on an opaque cell of the
-  // brush colour, in black.
+  // brush colour, in the text colour.
   virtual void TextOut(int x, int y, std::string_view utf8) = 0;
+  // The colour of later texts, black until set. The views never set it (their texts are black);
+  // a colour scheme in front of the surface does. A surface that draws no text may ignore it.
+  virtual void SetTextColor(Color) {}
 };
 
 // The pixel size of text of `points` points on every surface: 96 dots per inch (12 points are 16

@@ -32,7 +32,6 @@ namespace {
 constexpr std::uint32_t Pack(Color c) {
   return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
 }
-constexpr std::uint32_t kBlack = Pack(colors::Black);
 
 // Sets n pixels (n may be 0). std::fill on 32-bit values is not vectorised at -O2 and fills the
 // surface six times slower than 16-byte stores; a full-surface fill is the floor of every redraw.
@@ -102,7 +101,8 @@ RasterCanvas::RasterCanvas(int width, int height)
       height_(std::max(height, 1)),
       stride_(width_),
       pen_(Pack(colors::Black)),
-      brush_(Pack(colors::White)) {
+      brush_(Pack(colors::White)),
+      textColor_(Pack(colors::Black)) {
   laid_.color = Pack(colors::White);
   next_ = laid_;
   pixels_.assign(PixelCount(width_, height_), laid_.color);
@@ -269,6 +269,7 @@ void RasterCanvas::SetPenWidth(int width) {
 }
 
 void RasterCanvas::SetBrushColor(Color c) { brush_ = Pack(c); }
+void RasterCanvas::SetTextColor(Color c) { textColor_ = Pack(c); }
 void RasterCanvas::SetFontSize(int points) { fontSize_ = points; }
 
 void RasterCanvas::MoveTo(int x, int y) {
@@ -714,7 +715,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view utf8) {
     if (row < 0 || row >= height_) continue;
     const std::int64_t a = std::max<std::int64_t>(static_cast<std::int64_t>(x) + ink.first, 0);
     const std::int64_t b = std::min<std::int64_t>(static_cast<std::int64_t>(x) + ink.last, width_ - 1);
-    if (a <= b) PaintSpan(bits, static_cast<int>(row), static_cast<int>(a), static_cast<int>(b), kBlack);
+    if (a <= b) PaintSpan(bits, static_cast<int>(row), static_cast<int>(a), static_cast<int>(b), textColor_);
   }
 }
 

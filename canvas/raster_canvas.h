@@ -38,7 +38,7 @@ namespace kansu {
 //   in the brush colour. An empty box draws nothing.
 // - CopyRect: a plain pixel copy of the overlap of the two rectangles' sizes (taken from their
 //   top-left corners), clipped to both the source picture and this surface.
-// - TextOut: black text from the glyph atlas (TextRenderer, raster_text.h; size from
+// - TextOut: text in the text colour (black unless set) from the glyph atlas (TextRenderer, raster_text.h; size from
 //   SetFontSize) with the top-left corner of its cell at (x, y) on an opaque cell of the brush
 //   colour; nothing is drawn outside the cell. A character the atlas lacks shows as a box. The
 //   current position moves to the end of the text.
@@ -83,6 +83,7 @@ class RasterCanvas final : public Canvas {
   void SetPixel(int x, int y, Color c) override;
   void CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) override;
   void TextOut(int x, int y, std::string_view utf8) override;
+  void SetTextColor(Color c) override;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -201,6 +202,7 @@ class RasterCanvas final : public Canvas {
 
   std::uint32_t pen_;    // 0xFFRRGGBB
   std::uint32_t brush_;
+  std::uint32_t textColor_;  // black unless a colour scheme sets another
   int penWidth_ = 1;
   int fontSize_ = 12;
   int curX_ = 0;

@@ -214,7 +214,7 @@ void SvgCanvas::TextOut(int x, int y, std::string_view utf8) {
       Num(static_cast<std::int64_t>(advance)) + "\" height=\"" + Num(height) + "\" fill=\"" +
       Hex(brush_) + "\"/><text x=\"" + Num(std::int64_t{x}) + "\" y=\"" + Num(y + ascent) +
       "\" font-family=\"IPAGothic, monospace\" font-size=\"" + Num(std::int64_t{px}) +
-      "px\" fill=\"#000000\" xml:space=\"preserve\">" + XmlText(utf8) + "</text></g>");
+      "px\" fill=\"" + Hex(text_) + "\" xml:space=\"preserve\">" + XmlText(utf8) + "</text></g>");
 }
 
 std::string SvgCanvas::Document() const {

@@ -24,7 +24,7 @@ namespace kansu {
 //   the raster line, its end pixel left out;
 // - ellipse   -> <ellipse> inscribed in the call's box, its outline of the pen's width inside it;
 // - copy_rect -> <image> of the copied pixels, embedded as PNG and drawn without smoothing;
-// - text_out  -> <g> of the cell (<rect> of the brush colour) and a black <text> in the
+// - text_out  -> <g> of the cell (<rect> of the brush colour) and a <text> of the text colour in the
 //   fixed-pitch Gothic face (IPAGothic), 16 px for 12 points, baseline 14 px below the cell's top.
 //   The cell is as wide as the text's advance: half the em for ASCII and half-width forms, a
 //   whole em for every other character.
@@ -55,6 +55,7 @@ class SvgCanvas final : public Canvas {
   void SetPixel(int x, int y, Color c) override;
   void CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) override;
   void TextOut(int x, int y, std::string_view utf8) override;
+  void SetTextColor(Color c) override { text_ = c; }
 
   // The complete SVG document (UTF-8).
   std::string Document() const;
@@ -69,6 +70,7 @@ class SvgCanvas final : public Canvas {
   int height_;
   Color pen_ = colors::Black;
   Color brush_ = colors::White;
+  Color text_ = colors::Black;
   int penWidth_ = 1;
   int fontSize_ = 12;
   int curX_ = 0;

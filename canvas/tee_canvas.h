@@ -24,6 +24,7 @@ class TeeCanvas final : public Canvas {
     a_.CopyRect(to, s, from), b_.CopyRect(to, s, from);
   }
   void TextOut(int x, int y, std::string_view t) override { a_.TextOut(x, y, t), b_.TextOut(x, y, t); }
+  void SetTextColor(Color c) override { a_.SetTextColor(c), b_.SetTextColor(c); }
 
  private:
   Canvas& a_;

@@ -52,6 +52,8 @@ void TraceCanvas::TextOut(int x, int y, std::string_view utf8) {
   lines_.push_back(Ints("text_out", {x, y}) + ' ' + std::string(utf8));
 }
 
+void TraceCanvas::SetTextColor(Color c) { lines_.push_back("text_color " + FormatColor(c)); }
+
 std::vector<std::string> TraceCanvas::TakeLines() { return std::exchange(lines_, {}); }
 
 }  // namespace kansu

@@ -29,6 +29,7 @@ class TraceCanvas final : public Canvas {
   void SetPixel(int x, int y, Color c) override;
   void CopyRect(const Rect& to, const PixelBuffer& source, const Rect& from) override;
   void TextOut(int x, int y, std::string_view utf8) override;
+  void SetTextColor(Color c) override;  // text_color #RRGGBB
 
   const std::vector<std::string>& Lines() const { return lines_; }
   // Hands the recorded lines over and starts a new recording.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/color_scheme.h"
 #include "app/form_logic.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/svg_canvas.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kansu-render [--script FILE | -e SCRIPT] [--png OUT.png] [--svg OUT.svg] [--trace]\n"
     "                    [--state] [--assets DIR]\n"
+    "                    [--colors white-on-black|yellow-on-black|green-on-black]\n"
     "  SCRIPT: commands separated by newlines or ';':\n"
     "    menu D1|U1|D2|U2|D3|U3|S2|C1|T1   a menu command\n"
     "    click 1|2|3                        a click on a choice button\n"
@@ -50,6 +52,7 @@ struct Options {
   bool trace = false;
   bool state = false;
   bool help = false;
+  ColorScheme colors = ColorScheme::None;
 };
 
 // The longest script read: far more than any script a person writes, and an end to an endless
@@ -92,6 +95,13 @@ Options ParseArguments(int argc, char** argv) {
       o.svg = value("--svg");
     } else if (arg == "--assets") {
       o.assets = value("--assets");
+    } else if (arg == "--colors") {
+      const std::string name = value("--colors");
+      const std::optional<ColorScheme> scheme = ParseColorScheme(name);
+      if (!scheme)
+        UsageError("unknown colour scheme " + QuotedName(name) +
+                   " (white-on-black, yellow-on-black or green-on-black)");
+      o.colors = *scheme;
     } else if (arg == "--trace") {
       o.trace = true;
     } else if (arg == "--state") {
@@ -155,8 +165,8 @@ void OpenClosedStandardStreams() {
 // picture of it when asked for.
 class RenderHost final : public FormHost {
  public:
-  RenderHost(PixelBuffer piPicture, bool trace, bool svg)
-      : image2_(std::move(piPicture)), trace_(trace), svg_(svg) {}
+  RenderHost(PixelBuffer piPicture, bool trace, bool svg, ColorScheme scheme)
+      : image2_(std::move(piPicture)), trace_(trace), svg_(svg), scheme_(scheme) {}
 
   Canvas& Image1Canvas() override {
     if (!raster_) {
@@ -166,6 +176,12 @@ class RenderHost final : public FormHost {
         vector_ = std::make_unique<SvgCanvas>();
         vectorTee_ = std::make_unique<TeeCanvas>(*surface, *vector_);
         surface = vectorTee_.get();
+      }
+      if (const ColorMap* blank = ColorSchemeMap(scheme_, 0)) {
+        // Made in the scheme's colours: the white of a new surface is the scheme's background.
+        // Making the surface is no drawing call, so the trace shows nothing of it.
+        surface->SetBrushColor(blank->Map(colors::White));
+        surface->FillRect({0, 0, RasterCanvas::kDefaultWidth, RasterCanvas::kDefaultHeight});
       }
       if (trace_) {
         tee_ = std::make_unique<TeeCanvas>(tracer_, *surface);
@@ -203,6 +219,7 @@ class RenderHost final : public FormHost {
   PixelBuffer image2_;
   bool trace_;
   bool svg_;
+  ColorScheme scheme_;
   TraceCanvas tracer_;
   std::unique_ptr<RasterCanvas> raster_;
   std::unique_ptr<SvgCanvas> vector_;
@@ -298,8 +315,10 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
 
   platform.Start();
   try {
-    RenderHost host(platform.LoadPiPicture(options.assets), options.trace, options.svg.has_value());
+    RenderHost host(platform.LoadPiPicture(options.assets), options.trace, options.svg.has_value(),
+                    options.colors);
     FormLogic form(host);
+    form.SetColorScheme(options.colors);
     form.Start();
     events.ForEach([&](const ScriptEvent& e) { RunScriptEvent(form, e); });
 

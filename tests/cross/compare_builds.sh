@@ -121,6 +121,36 @@ else
   head -30 "$work/streams.diff" >&2
 fi
 
+# The colour schemes: every view in each scheme gives the same trace (the mapped calls), the same
+# SVG and the same pixels (ImageMagick compares the two PNGs, which are encoded differently).
+same=0
+cases=0
+for scheme in white-on-black yellow-on-black green-on-black; do
+  for view in D1 U1 D2 U2 D3 U3 S2 C1 T1; do
+    for choice in 1 2 3; do
+      cases=$((cases + 1))
+      script="menu $view; click $choice; up 250 0; move 300 200; move 40 380"
+      for side in reference other; do
+        build="$reference"
+        [ "$side" = other ] && build="$other"
+        code=0
+        run "$build" kansu-render --assets assets -e "$script" --colors "$scheme" --trace \
+          --svg "$work/$side.svg" --png "$work/$side.png" >"$work/$side.out" 2>&1 || code=$?
+        echo "exit status $code" >>"$work/$side.out"
+      done
+      if cmp -s "$work/reference.out" "$work/other.out" && cmp -s "$work/reference.svg" "$work/other.svg" &&
+         [ "$(compare -metric AE "$work/reference.png" "$work/other.png" null: 2>&1)" = 0 ]; then
+        same=$((same + 1))
+      else
+        status=1
+        echo "compare_builds: $scheme, $script: the builds differ" >&2
+        diff "$work/reference.out" "$work/other.out" | head -6 >&2 || true
+      fi
+    done
+  done
+done
+echo "compare_builds: colour schemes: ${same} of ${cases} pictures the same in trace, SVG and pixels"
+
 python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
 same=0
 shown=0
