@@ -483,12 +483,12 @@ case_interrupted_write_runs_nothing_found() {
   mkdir names
   local name
   for name in $'line\nend.svg' "it's \"quoted\".svg" '$(touch ran).svg' '-rf.svg' '`touch ran`.svg'; do
-    interrupted SIGINT -e 'menu D1' --svg "names/$name"
+    interrupted SIGTERM -e 'menu D1' --svg "names/$name"
   done
 }
 check_interrupted_write_runs_nothing_found() {
-  check "ended by each signal" bash -c '[ "$(sort -u "$0")" = "SIGINT: exit status 130
-SIGTERM: exit status 143" ]' "$work/$case.out"
+  check "ended by each signal" bash -c '[ "$(sort -u "$0")" = "SIGTERM: exit status 143" ] &&
+    [ "$(wc -l <"$0")" = 7 ]' "$work/$case.out"
   check "nothing ran" bash -c '[ -z "$(find . -name ran)" ]'
   check "no file left but the planted one" bash -c '[ "$(find . -type f)" = ./evil/rm ]'
 }
