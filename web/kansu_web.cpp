@@ -12,13 +12,17 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/builtin_pi_picture.h"
 #include "app/draw_view.h"
 #include "app/form_logic.h"
+#include "app/glossary.h"
 #include "app/keyboard_pointer.h"
 #include "app/picture_description.h"
+#include "app/reading.h"
 #include "app/picture_name.h"
 #include "app/pointer_capture.h"
 #include "canvas/svg_canvas.h"
@@ -40,6 +44,7 @@ struct Page {
   std::string pictureName;
   std::string pictureSvg;
   std::string pictureDescription;
+  std::string shownTerms;
   std::int32_t drawn[5] = {};
 
   explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
@@ -308,6 +313,38 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_description() {
   if (!page) return "";
   RunGuarded([&] { PictureDescription(*page); });
   return page->pictureDescription.c_str();
+}
+
+// The core's table of words and their readings (WordReadingsJson) and its glossary
+// (GlossaryJson), for the page's ふりがな and glossary; UTF-8, NUL-terminated, valid for the run.
+EMSCRIPTEN_KEEPALIVE const char* kansu_word_readings() {
+  static const std::string json = WordReadingsJson();
+  return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kansu_glossary() {
+  static const std::string json = GlossaryJson();
+  return json.c_str();
+}
+
+// The glossary's terms in the texts the form shows with the picture on the screen (ShownTerms),
+// as a JSON array of strings. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* kansu_shown_terms() {
+  if (!page) return "[]";
+  RunGuarded([&] {
+    const PageHost::Drawn* drawn = page->host.LastDrawn();
+    const std::vector<std::string_view> terms =
+        drawn ? ShownTerms(drawn->state, drawn->X, drawn->Y) : ShownTerms(ViewState{}, 0, 0);
+    std::string json = "[";
+    for (std::string_view term : terms) {
+      if (json.size() > 1) json += ',';
+      json += '"';
+      json += term;
+      json += '"';
+    }
+    page->shownTerms = json + "]";
+  });
+  return page->shownTerms.c_str();
 }
 
 // How long the pointer rests after a redraw before the page reads the description out.

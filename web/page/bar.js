@@ -7,7 +7,7 @@
 // button's state.
 // Uses: form (wasm, formElement, hasPicture), failures (guarded), keeping (savePicture,
 // copyPicture, pictureName, showStatus), link (pictureLink), help (openHelp,
-// openBarDialog), qrcode (the QR library, joined before the rooms).
+// openBarDialog), reading (setRuby, rubyOn, nextTextSize, openGlossary), qrcode (the QR library, joined before the rooms).
 
 var BAR_GAP = 8;
 var NO_LINK_CLIPBOARD = "このブラウザーではリンクをコピーできません。" +
@@ -186,6 +186,9 @@ var BAR_TOOLS = [
   { id: "bar-link", label: "リンクをコピー", title: "この絵を開くリンクをコピー", run: copyLink },
   { id: "bar-qr", label: "QR コード", title: "この絵を開くリンクを QR コードで表示", run: showQr },
   { id: "bar-fullscreen", label: "全画面", title: "画面全体に表示", run: toggleFullscreen },
+  { id: "bar-ruby", label: "ふりがな", title: "漢字に読み方（ふりがな）を付ける", run: function () { setRuby(!rubyOn, true); } },
+  { id: "bar-text", label: "文字：標準", title: "絵の外の文字の大きさ（標準・大・特大）", run: function () { nextTextSize(); } },
+  { id: "bar-glossary", label: "用語集", title: "用語の読み方と訳（F2）", run: function () { openGlossary(); } },
   { id: "bar-help", label: "ヘルプ", title: "キーと操作の説明", run: function () { openHelp(); } },
 ];
 

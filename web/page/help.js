@@ -1,7 +1,7 @@
 // Help: the keys and the gestures of the page, in Japanese, in one dialog opened from the bar,
 // by F1 anywhere and by "?" on the drawing area. Closed by Escape or its button; the focus goes
 // back where it was.
-// Owns: HELP_SECTIONS, helpDialog, buildHelp, openBarDialog, openHelp, barDialogOpen, the help
+// Owns: HELP_SECTIONS, helpDialog, newBarDialog, closingButtons, buildHelp, openBarDialog, openHelp, barDialogOpen, the help
 // keys' listeners.
 // Uses: form (wasm, image1, failureDialog), menus (menuOpen).
 
@@ -36,18 +36,37 @@ var HELP_SECTIONS = [
 
 var helpDialog = null;
 
-function buildHelp() {
+// A modal dialog of the bar with its title (read first when it opens, not scrolled to its last
+// button); the caller adds its content and then closingButtons().
+function newBarDialog(id, className, titleText) {
   var dialog = document.createElement("dialog");
-  dialog.id = "help";
-  dialog.className = "bar-dialog help-dialog";
-  dialog.setAttribute("aria-labelledby", "help-title");
+  dialog.id = id;
+  dialog.className = "bar-dialog " + className;
+  dialog.setAttribute("aria-labelledby", id + "-title");
   var title = document.createElement("h2");
-  title.id = "help-title";
-  title.textContent = "使い方（キーと操作）";
-  // The dialog opens at its top, read from its title, not scrolled to its last button.
+  title.id = id + "-title";
+  title.textContent = titleText;
   title.tabIndex = -1;
   title.autofocus = true;
   dialog.appendChild(title);
+  return dialog;
+}
+
+// The dialog's closing button, at its end; the dialog goes into the page.
+function closingButtons(dialog) {
+  var buttons = document.createElement("form");
+  buttons.method = "dialog";
+  buttons.className = "bar-dialog-buttons";
+  var close = document.createElement("button");
+  close.value = "close";
+  close.textContent = "閉じる";
+  buttons.appendChild(close);
+  dialog.appendChild(buttons);
+  document.body.appendChild(dialog);
+}
+
+function buildHelp() {
+  var dialog = newBarDialog("help", "help-dialog", "使い方（キーと操作）");
   HELP_SECTIONS.forEach(function (section) {
     var heading = document.createElement("h3");
     heading.textContent = section.title;
@@ -63,15 +82,7 @@ function buildHelp() {
     });
     dialog.appendChild(list);
   });
-  var buttons = document.createElement("form");
-  buttons.method = "dialog";
-  buttons.className = "bar-dialog-buttons";
-  var close = document.createElement("button");
-  close.value = "close";
-  close.textContent = "閉じる";
-  buttons.appendChild(close);
-  dialog.appendChild(buttons);
-  document.body.appendChild(dialog);
+  closingButtons(dialog);
   return dialog;
 }
 

@@ -2,7 +2,7 @@
 // the fullscreen notice.
 // Owns: ARRANGEMENTS, layout, chooseLayout, onDevicePixel, fit, showReduced, offerFullscreen,
 // the resize and afterprint listeners.
-// Uses: form (FORM, MENU_BAR_HEIGHT, formElement, image1, context, hasPicture, the sizes), bar
+// Uses: reading (withTextRoom: the room of larger text and readings), form (FORM, MENU_BAR_HEIGHT, formElement, image1, context, hasPicture, the sizes), bar
 // (placeBar: the bar stands beside the form wherever the form is).
 //
 // The drawing area is shown at a whole number of device pixels per picture pixel wherever the
@@ -23,13 +23,15 @@ var layout = { arrangement: ARRANGEMENTS[0], scale: 1, reduced: false, width: 0,
 
 function chooseLayout(width, height, ratio) {
   var best = null;
-  ARRANGEMENTS.forEach(function (a) {
+  // Each arrangement as large as the texts outside the picture make it (reading.js).
+  var arrangements = ARRANGEMENTS.map(withTextRoom);
+  arrangements.forEach(function (a) {
     var whole = Math.floor(Math.min(width / a.width, height / a.height) * ratio + 1e-9);
     if (whole >= 1 && (!best || whole > best.whole)) best = { arrangement: a, whole: whole };
   });
   if (best) return { arrangement: best.arrangement, scale: best.whole / ratio, reduced: false };
   var reduced = null;
-  ARRANGEMENTS.forEach(function (a) {
+  arrangements.forEach(function (a) {
     // A device pixel to spare, for putting the area's corner on one.
     var scale = Math.min((width * ratio - 1) / a.width, (height * ratio - 1) / a.height) / ratio;
     if (!reduced || scale > reduced.scale + 1e-9) reduced = { arrangement: a, scale: scale, reduced: true };

@@ -171,7 +171,8 @@ function openTop(index, byKeyboard) {
   setBarActive(index);
   grab.hidden = false;
   var bar = barItems[index];
-  openPopup(MENU[index].items, bar, bar.offsetLeft, MENU_BAR_HEIGHT, byKeyboard);
+  // Below the bar, which the larger text and the readings make taller (reading.js).
+  openPopup(MENU[index].items, bar, bar.offsetLeft, menuBar.offsetHeight || MENU_BAR_HEIGHT, byKeyboard);
 }
 
 function openPopup(items, owner, left, top, byKeyboard) {

@@ -110,6 +110,7 @@ wasmBinary.then(function (bytes) {
   showFormsChoice();
   guarded(function () { pointerRestMs = wasm._kansu_pointer_rest_ms(); });
   describePicture(); // no picture yet: the drawing area says so
+  startReadingSupports();
   // As the window opens: the focus on the first choice button; then the picture of the
   // address the page was opened with, if any.
   radios[0].focus({ preventScroll: true });

@@ -112,6 +112,39 @@ describe("axe-core", () => {
   });
 });
 
+describe("axe-core with the reading supports", () => {
+  test("finds no violation with ふりがな on, at each text size, with the menus, a view, the glossary and the help", async () => {
+    const { page, record } = await open({ width: 1366, height: 635 });
+    await page.$eval("#bar-ruby", (button) => button.click());
+    assert.deepEqual(await axeViolations(page), [], "ふりがな at the start");
+    await altKey(page, "KeyP");
+    await page.keyboard.press("ArrowRight");
+    assert.deepEqual(await axeViolations(page), [], "ふりがな with two menus open");
+    await page.keyboard.press("KeyD");
+    await mouseTo(page, 364, 200);
+    assert.deepEqual(await axeViolations(page), [], "ふりがな in a quadratic view");
+    await page.keyboard.press("F2");
+    assert.ok(await page.evaluate(() => document.getElementById("glossary").open), "the glossary is open");
+    assert.deepEqual(await axeViolations(page), [], "the glossary with ふりがな");
+    await page.keyboard.press("Escape");
+    await page.$eval("#bar-ruby", (button) => button.click());
+    for (const size of ["大", "特大"]) {
+      await page.$eval("#bar-text", (button) => button.click());
+      assert.equal(await page.evaluate(() => document.getElementById("bar-text").textContent), `文字：${size}`);
+      assert.deepEqual(await axeViolations(page), [], size);
+      await page.keyboard.press("F2");
+      assert.deepEqual(await axeViolations(page), [], `the glossary at ${size}`);
+      await page.keyboard.press("Escape");
+    }
+    await page.keyboard.press("F1");
+    assert.deepEqual(await axeViolations(page), [], "the help at 特大");
+    // The other tests' pages share the browser's storage: they start with nothing picked.
+    await page.evaluate(() => localStorage.clear());
+    assert.deepEqual(record.requests, [], "network requests");
+    assert.deepEqual(record.errors, [], "console errors");
+  });
+});
+
 describe("the menus as a screen reader meets them", () => {
   test("roles, states and the focus follow the keys; the focus goes back when they close", async () => {
     const { page, record } = await open();

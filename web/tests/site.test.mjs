@@ -23,7 +23,8 @@ const SITE = () => path.resolve(process.env.KANSU_SITE || path.join(path.dirname
 const QUADRATIC_CAPTIONS = ["最大値と最小値", "最大値のみ", "最小値のみ"];
 const NOT_READ = "このリンクは読めませんでした。最初の画面を開きました。";
 const OTHER_VERSION = "このリンクはこの版のものではありません。最初の画面を開きました。";
-const BAR_BUTTONS = ["bar-png", "bar-svg", "bar-copy", "bar-link", "bar-qr", "bar-fullscreen", "bar-help"];
+const BAR_BUTTONS = ["bar-png", "bar-svg", "bar-copy", "bar-link", "bar-qr", "bar-fullscreen", "bar-ruby", "bar-text",
+  "bar-glossary", "bar-help"];
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-site-test-"));
 let browser;
