@@ -59,8 +59,20 @@ def replace_once(text, pattern, replacement, what):
     return result
 
 
+# The notice that stays when no script of the page runs. The site's scripts are its own files,
+# which its policy allows ('self'): either they did not come (a deploy half done, a file
+# missing) or the server's policy forbids them.
+SITE_BLOCKED = (
+    "このページのファイルを読み込めなかったか、このページを開いたサーバーのセキュリティの設定"
+    "（Content-Security-Policy ヘッダー）がスクリプトの実行を禁じているため、動きません。"
+    "しばらくしてから、もう一度開いてください。直らないときは、サーバーの管理者に知らせてください"
+    "（script-src に 'self' と 'wasm-unsafe-eval' を許す設定が要ります。README の「サーバーに置くとき」を参照）。")
+
+
 def site_index(shell, files):
     """The shell as index.html; files receives the scripts and the style taken out of it."""
+    shell = replace_once(shell, r'<p id="blocked" class="notice">.*?</p>',
+                         f'<p id="blocked" class="notice">{SITE_BLOCKED}</p>', "the notice of blocked scripts")
     shell = replace_once(shell, r"<style>\s*/\*@KANSU_STYLE@\*/\s*</style>", HEAD, "the style marker")
     # The one file's icon is inline; the site has its own icons beside it (HEAD).
     shell = replace_once(shell, r'<link rel="icon" href="data:[^"]*">\n?', "", "the inline icon")

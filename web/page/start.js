@@ -34,7 +34,8 @@ function embeddedWasm() {
 
 // Not the browser's fault: no network on a first visit, or a file missing on the server.
 var NOT_FETCHED = "ページのファイル（kansu.wasm）を読み込めませんでした。" +
-  "ネットワークにつながっているか確かめて、もう一度開いてください。";
+  "ネットワークにつながっているか確かめて、しばらくしてから、もう一度開いてください。" +
+  "直らないときは、サーバーの管理者に知らせてください。";
 
 // The WebAssembly must be of the page's own build (index.html names its SHA-256): a new build
 // that takes over while the page starts would otherwise mix with the page's scripts. Where the
@@ -103,6 +104,8 @@ wasmBinary.then(function (bytes) {
 }).then(function (module) {
   wasm = module;
   formElement.hidden = false;
+  // Started after all: the shell's notice of a slow start goes.
+  if (!window.kansuLoadFailed) document.getElementById("load-failed").hidden = true;
   fit();
   var started = 0;
   guarded(function () { started = wasm._kansu_start(); });

@@ -300,6 +300,107 @@ async function reloadAndWait(page) {
   await page.waitForFunction(() => window.kansu !== undefined, { timeout: 45000 });
 }
 
+// A copy of the site whose files a test spoils, served with the strict policy unless told.
+async function spoiledSite(name, spoil, options = {}) {
+  const dir = path.join(scratch, name);
+  fs.cpSync(SITE(), dir, { recursive: true });
+  spoil(dir);
+  const own = new SiteServer(dir, options);
+  await own.start();
+  return own;
+}
+
+// The notice a page shows (the first of them shown) within `ms`.
+async function noticeWithin(page, ms) {
+  await page.waitForFunction(() => ["blocked", "unsupported", "load-failed"].some((id) => {
+    const e = document.getElementById(id);
+    return e && !e.hidden && getComputedStyle(e).display !== "none";
+  }), { timeout: ms });
+  return page.evaluate(() => {
+    const e = ["blocked", "unsupported", "load-failed"].map((id) => document.getElementById(id))
+      .find((n) => n && !n.hidden && getComputedStyle(n).display !== "none");
+    return { id: e.id, text: e.textContent };
+  });
+}
+
+describe("a file that does not come, or comes too slowly: a notice in Japanese that says what to do", () => {
+  const HTML_PAGE = "<!DOCTYPE html><html><body><h1>Not here</h1></body></html>";
+  const CASES = [
+    ["page.js missing", "page-js-404", (dir) => fs.rmSync(path.join(dir, "page.js")), "load-failed", /（page\.js）/],
+    ["kansu.js missing", "kansu-js-404", (dir) => fs.rmSync(path.join(dir, "kansu.js")), "load-failed", /（kansu\.js）/],
+    // A fallback server's HTML page in place of the script, or a file of a half-copied deploy:
+    // the digest pinned in index.html refuses it.
+    ["page.js an HTML page", "page-js-html", (dir) => fs.writeFileSync(path.join(dir, "page.js"), HTML_PAGE), "load-failed", /（page\.js）/],
+    ["page.js of another build", "page-js-other", (dir) => fs.appendFileSync(path.join(dir, "page.js"), "\n// another build\n"), "load-failed", /（page\.js）/],
+    // Not even the first script runs: the notice the page holds from the start.
+    ["the first script missing", "inline-404", (dir) => fs.rmSync(path.join(dir, "inline-1.js")), "blocked", /ファイルを読み込めなかった/],
+  ];
+  for (const [what, name, spoil, id, file] of CASES) {
+    test(what, async () => {
+      const own = await spoiledSite(name, spoil);
+      try {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.goto(own.origin + "/", { waitUntil: "load" });
+        const notice = await noticeWithin(page, 10000);
+        assert.equal(notice.id, id);
+        assert.match(notice.text, file);
+        assert.match(notice.text, /しばらくしてから、もう一度開いてください/);
+        assert.match(notice.text, /サーバーの管理者に知らせてください/);
+        assert.doesNotMatch(notice.text, /ファイルとして開|unsafe-inline/);
+        await context.close();
+      } finally {
+        await own.stop();
+      }
+    });
+  }
+
+  test("a policy without 'wasm-unsafe-eval' is told to allow it, and only that", async () => {
+    const own = await spoiledSite("no-wasm-eval", () => {}, { csp: "default-src 'self'; script-src 'self'" });
+    try {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(own.origin + "/", { waitUntil: "load" });
+      const notice = await noticeWithin(page, 10000);
+      assert.equal(notice.id, "blocked");
+      assert.match(notice.text, /'wasm-unsafe-eval'/);
+      assert.doesNotMatch(notice.text, /ファイルとして開|unsafe-inline|CompileError/);
+      await context.close();
+    } finally {
+      await own.stop();
+    }
+  });
+
+  test("a kansu.wasm that trickles in gets a notice after 20 s", async () => {
+    const open = [];
+    const own = await spoiledSite("slow-wasm", () => {}, {
+      respond(name, response) {
+        if (name !== "/kansu.wasm") return false;
+        response.writeHead(200, { "Content-Type": "application/wasm", "Cache-Control": "no-cache" });
+        response.write(Buffer.from([0, 97, 115, 109])); // and nothing more
+        open.push(response);
+        return true;
+      },
+    });
+    try {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const start = Date.now();
+      await page.goto(own.origin + "/", { waitUntil: "domcontentloaded" });
+      const notice = await noticeWithin(page, 30000);
+      const waited = Date.now() - start;
+      assert.ok(waited >= 19000, `the notice came after ${waited} ms`);
+      assert.equal(notice.id, "load-failed");
+      assert.match(notice.text, /時間がかかっています/);
+      assert.match(notice.text, /しばらくしてから、もう一度開いてください/);
+      await context.close();
+    } finally {
+      for (const response of open) response.destroy();
+      await own.stop();
+    }
+  });
+});
+
 describe("a new build", () => {
   test("is taken whole after a reload, never mixed with the old one", async () => {
     const dir = path.join(scratch, "update");

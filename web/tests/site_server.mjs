@@ -19,10 +19,12 @@ const TYPES = {
 };
 
 export class SiteServer {
-  // csp: true for the strict policy, false for none, or a policy of its own.
-  constructor(root, { csp = true } = {}) {
+  // csp: true for the strict policy, false for none, or a policy of its own; respond(name,
+  // response): answers a request itself and returns true, or returns false for the file.
+  constructor(root, { csp = true, respond = null } = {}) {
     this.root = path.resolve(root);
     this.csp = csp;
+    this.respond = respond;
     this.requests = [];
     this.port = 0;
     this.server = null;
@@ -35,6 +37,7 @@ export class SiteServer {
     this.requests.push(url.pathname);
     let name = decodeURIComponent(url.pathname);
     if (name.endsWith("/")) name += "index.html";
+    if (this.respond && this.respond(name, response)) return;
     const file = path.join(this.root, name);
     if (!file.startsWith(this.root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404, { "Content-Type": "text/plain" });
