@@ -13,7 +13,7 @@ namespace kansu {
 std::span<const std::uint8_t> BuiltInPiBitmap();
 
 // The hidden image's 16 x 16 picture from the built-in bitmap (DecodePiBitmap): the pi sign at
-// its top-left 16 x 11, the rest white, the same pixels the desktop's loader gives for the file.
+// its top-left 16 x 11, the rest white, the same pixels the desktop reads from the file.
 // Throws BitmapError when the built-in file is in a format the decoder does not read (the build
 // checks the header, a test the whole).
 PixelBuffer BuiltInPiPicture();

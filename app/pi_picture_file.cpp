@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/bmp_decode.h"
 #include "io/system_error.h"
 
 namespace kansu {
@@ -96,6 +97,16 @@ std::optional<std::vector<std::uint8_t>> ReadPiPictureFile(const std::string& pa
   }
   data.resize(used);
   return data;
+}
+
+PixelBuffer LoadPiPicture(const std::string& directory) {
+  const std::optional<std::vector<std::uint8_t>> file = ReadPiPictureFile(PiPicturePath(directory));
+  if (!file) throw StartupError(kInvalidBitmapText);
+  try {
+    return DecodePiBitmap(*file);
+  } catch (const BitmapError&) {
+    throw StartupError(kInvalidBitmapText);
+  }
 }
 
 }  // namespace kansu

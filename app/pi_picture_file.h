@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "canvas/pixel_buffer.h"
+
 namespace kansu {
 
 // A failure of start-up, carrying the text the error box shows.
@@ -37,5 +39,18 @@ std::string PiPicturePath(const std::string& directory);
 // opened or read (<path> with its control characters and invalid UTF-8 as \xNN, EscapedName;
 // <reason> is SystemErrorText's; a directory gives "is a directory").
 std::optional<std::vector<std::uint8_t>> ReadPiPictureFile(const std::string& path);
+
+// Reads the picture of the letter pi, "Pai16.bmp" in `directory` (relative to the current
+// directory; empty means the current directory), and decodes it with DecodePiBitmap: the bitmap
+// drawn unscaled at (0, 0) onto a white 16 x 16 picture (what lies beyond 16 x 16 is cut off, a
+// smaller picture leaves the rest white). The desktop's start-up and kansu-render (both builds)
+// load it this way.
+//
+// Throws StartupError with "ファイル <full path> は開けません。 <reason> " when the file cannot
+// be opened or read (ReadPiPictureFile), and kInvalidBitmapText when it is over the size limit or
+// not a bitmap the decoder takes (its rules for a file that is not what its header says are
+// DecodePiBitmap's). Always returns promptly: a FIFO reads as empty, a device is never read past
+// the limit, and a picture is never allocated larger than 16 x 16.
+PixelBuffer LoadPiPicture(const std::string& directory = {});
 
 }  // namespace kansu

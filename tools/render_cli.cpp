@@ -19,6 +19,8 @@
 
 #include "app/color_scheme.h"
 #include "app/form_logic.h"
+#include "app/pi_picture_file.h"
+#include "canvas/png_encoder.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/svg_canvas.h"
 #include "canvas/tee_canvas.h"
@@ -301,7 +303,16 @@ int ReadScript(const Options& options, CompactEventList& events) {
   return 0;
 }
 
-int Run(int argc, char** argv, RenderPlatform& platform) {
+// The surface as the bytes of a PNG file, by the core's encoder.
+std::string SurfacePng(const RasterCanvas& surface) {
+  PixelBuffer picture(surface.Width(), surface.Height());
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) picture.Set(x, y, surface.PixelAt(x, y));
+  }
+  return EncodePng(picture, 0, 0, surface.Width(), surface.Height());
+}
+
+int Run(int argc, char** argv) {
   const Options options = ParseArguments(argc, argv);
   if (options.help) {
     WriteStandardOutput(kUsage);
@@ -313,9 +324,8 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
   CompactEventList events;
   if (const int status = ReadScript(options, events)) return status;
 
-  platform.Start();
   try {
-    RenderHost host(platform.LoadPiPicture(options.assets), options.trace, options.svg.has_value(),
+    RenderHost host(LoadPiPicture(options.assets), options.trace, options.svg.has_value(),
                     options.colors);
     FormLogic form(host);
     form.SetColorScheme(options.colors);
@@ -325,7 +335,7 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
     if (options.state) WriteStandardOutput(StateLine(form.State()));
     FinishStandardOutput();
     if (options.png &&
-        !WriteOutput(*options.png, [&] { return platform.EncodePng(host.Surface()); }))
+        !WriteOutput(*options.png, [&] { return SurfacePng(host.Surface()); }))
       return 1;
     if (options.svg && !WriteOutput(*options.svg, [&] { return host.Vector().Document(); }))
       return 1;
@@ -342,9 +352,9 @@ int Run(int argc, char** argv, RenderPlatform& platform) {
 
 }  // namespace
 
-int RunKansuRender(int argc, char** argv, RenderPlatform& platform) {
-  // Memory can also run out inside library code that may not throw (a toolkit's start-up), where
-  // the exception ends the process through std::terminate: that too is the one error line.
+int RunKansuRender(int argc, char** argv) {
+  // Memory can also run out inside library code that may not throw, where the exception ends the
+  // process through std::terminate: that too is the one error line.
   std::set_terminate([] {
     if (const std::exception_ptr e = std::current_exception()) {
       try {
@@ -364,7 +374,7 @@ int RunKansuRender(int argc, char** argv, RenderPlatform& platform) {
   ::signal(SIGXFSZ, SIG_IGN);
   g_readerGone = false;
   try {
-    return Run(argc, argv, platform);
+    return Run(argc, argv);
   } catch (const Exit& e) {
     return e.status;
   } catch (const StandardOutputError& e) {

@@ -1,33 +1,12 @@
 #pragma once
 
-#include <string>
-
-#include "canvas/pixel_buffer.h"
-
 namespace kansu {
 
-class RasterCanvas;
-
-// What kansu-render needs from a toolkit: the picture loader and the PNG encoder. The desktop
-// build supplies Qt's; a build for another platform supplies its own and reuses the rest.
-class RenderPlatform {
- public:
-  virtual ~RenderPlatform() = default;
-
-  // Called once, after the script has been checked and before the picture is loaded or anything
-  // is drawn: a toolkit that needs starting starts here, so bad input costs nothing.
-  virtual void Start() {}
-  // The pi picture, "Pai16.bmp" in `directory` (empty: the current directory), drawn onto a
-  // white 16 x 16 picture. Throws an exception whose what() is the message to show.
-  virtual PixelBuffer LoadPiPicture(const std::string& directory) = 0;
-  // The surface as the bytes of a PNG file. Throws an exception whose what() is the reason
-  // when it cannot.
-  virtual std::string EncodePng(const RasterCanvas& surface) = 0;
-};
-
 // kansu-render: runs an event script through the same view state, handlers and DrawView as the
-// window, with no window, and writes the trace, the state and the picture. `argv` as main()
-// gets it; returns the exit status:
+// window, with no window, and writes the trace, the state and the picture. The same in every
+// build and with no toolkit: the pi picture is loaded with LoadPiPicture (the core's decoder) and
+// the PNG is the core's encoder's, so both builds write the same bytes. `argv` as main() gets it;
+// returns the exit status:
 //   0  success
 //   1  the picture cannot be loaded, an output cannot be written (standard output included),
 //      not enough memory
@@ -35,6 +14,6 @@ class RenderPlatform {
 //      runs then)
 // Every failure prints one line to standard error. The script is read as a stream and kept as
 // a CompactEventList; files are written through WriteOutputFile.
-int RunKansuRender(int argc, char** argv, RenderPlatform& platform);
+int RunKansuRender(int argc, char** argv);
 
 }  // namespace kansu

@@ -32,7 +32,7 @@
 #include "app/draw_view.h"
 #include "app/form_layout.h"
 #include "app/glossary.h"
-#include "app/window/pi_picture.h"
+#include "app/pi_picture_file.h"
 #include "app/window/program.h"
 #include "app/window/window_size.h"
 #include "app/picture_description.h"

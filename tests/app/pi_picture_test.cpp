@@ -1,4 +1,4 @@
-#include "app/window/pi_picture.h"
+#include "app/pi_picture_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

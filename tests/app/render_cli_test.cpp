@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -9,8 +10,10 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -106,6 +109,40 @@ TEST(RenderCliTest, WritesTheFinalSurfaceAsPng) {
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(730, 600));
   EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x000080u) << "the navy background";
+}
+
+// Takes variables out of this process's environment (and so the child's) for one test.
+class UnsetEnvironment {
+ public:
+  explicit UnsetEnvironment(std::vector<std::string> names) {
+    for (std::string& name : names) {
+      const char* value = std::getenv(name.c_str());
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+      ::unsetenv(name.c_str());
+    }
+  }
+  ~UnsetEnvironment() {
+    for (const auto& [name, value] : saved_)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(RenderCliTest, SaysNothingOnSuccessWithoutARuntimeFolderOrADisplay) {
+  // kansu-render runs no toolkit: no runtime folder, no display and no platform chosen, and
+  // standard error stays empty with every output written.
+  const UnsetEnvironment unset({"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+  QTemporaryDir dir;
+  const QString png = dir.filePath("t1.png"), svg = dir.filePath("t1.svg");
+  const ChildResult r = Render({"--assets", Assets(), "-e", "menu T1; move 200 200", "--png", png,
+                                "--svg", svg, "--state"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
+  EXPECT_FALSE(QImage(png).isNull());
+  EXPECT_GT(QFileInfo(svg).size(), 0);
 }
 
 TEST(RenderCliTest, BadScriptGetsOneErrorLineExitTwoAndNoFile) {
@@ -447,7 +484,7 @@ TEST(RenderCliTest, RunningOutOfMemoryWhileReadingIsAnError) {
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can be set";
   // The least address space the program starts in at all (shared libraries loaded, nothing read).
   rlim_t base = 0;
-  for (rlim_t mb = 32; mb <= 1024 && !base; mb += 1) {
+  for (rlim_t mb = 1; mb <= 1024 && !base; mb += 1) {
     ChildOptions o;
     o.args = {"--help"};
     o.addressSpaceLimit = mb << 20;
@@ -457,7 +494,7 @@ TEST(RenderCliTest, RunningOutOfMemoryWhileReadingIsAnError) {
 
   // 12 MB of releases keep about 5 MB of events: every limit up to 4 MB above the start runs
   // out while the script is read, and must say so rather than run what it has or abort. Above
-  // that, memory runs out while Qt starts, the picture is loaded or the views draw, until the
+  // that, memory runs out while the picture is loaded or the views draw, until the
   // whole script runs: each time one error line, or the right state.
   QTemporaryDir dir;
   const std::string path = WriteScript(dir, "long.txt", "up 1 2\n", 12000000 / 7, "menu U2\n");

@@ -2,8 +2,13 @@
 """Writes Pai16.bmp files of many kinds, one folder each, for comparing how two builds draw them
 (tests/cross/compare_builds.sh): the direct formats (16 bits 5-5-5, bit fields 5-6-5 and 32-bit,
 24 and 32 bits, top-down), the colour-table formats (1, 4, 8 bits, indices past a short table), run-
-length data (8 and 4 bits, with a move and an early end), and a few the desktop refuses (2 planes,
-12 bits)."""
+length data (8 and 4 bits, with a move and an early end), a few that are refused (2 planes,
+12 bits), and hostile ones: headers that claim more than the file holds or what no bitmap has
+(info headers of 0xFFFFFFF0 or 41 bytes, masks of 0xFFFFFFFF, run-length pictures of 30000 x
+30000 or 2^31 - 1 rows, colour counts far beyond the table, offsets past the file), and run-length
+data that leaves its rows or ends in the middle of a code, which the decoder draws.
+
+With --seeds FOLDER, writes each kind as FOLDER/NAME.bmp instead (the bitmap fuzzer's seeds)."""
 import os
 import struct
 import sys
@@ -76,6 +81,69 @@ KINDS = {
     "32-bits-bit-fields-in-a-108-byte-header": bitmap(bits=32, compression=3, header=108,
                                  masks=(0x00FF0000, 0x0000FF00, 0x000000FF)),
 }
+
+
+
+def patched(content, at, fmt, *values):
+    """The bitmap with the fields at `at` (struct format `fmt`) replaced."""
+    content = bytearray(content)
+    struct.pack_into(fmt, content, at, *values)
+    return bytes(content)
+
+
+def longer_header(content, extra):
+    """The bitmap with `extra` bytes more in its info header (the size field and offset counting them)."""
+    size, offset = struct.unpack_from("<I", content, 14)[0], struct.unpack_from("<I", content, 10)[0]
+    content = content[:14 + size] + bytes(extra) + content[14 + size:]
+    return patched(patched(content, 14, "<I", size + extra), 10, "<I", offset + extra)
+
+
+RUNS_8 = b"\x05\x03\x00\x03\x07\x08\x09\x00\x08\x04\x00\x00\x08\x21\x00\x00\x00\x01"
+RUNS_4 = b"\x07\x12\x00\x05\x34\x56\x70\x00\x00\x00\x0D\xAB\x00\x00\x00\x01"
+INT_MAX = 2 ** 31 - 1
+
+HOSTILE = {
+    # The info header's size wraps a 32-bit sum: the colour table would start 2 bytes before the file.
+    "hostile-info-header-0xFFFFFFF0-1-bit-2-colours":
+        patched(bitmap(height=11, bits=1, table=table(2)), 14, "<I", 0xFFFFFFF0),
+    "hostile-info-header-0xFFFFFFF0-24-bits": patched(bitmap(), 14, "<I", 0xFFFFFFF0),
+    "hostile-info-header-41-bytes-24-bits": longer_header(bitmap(), 1),
+    "hostile-info-header-41-bytes-8-bits": longer_header(bitmap(bits=8, table=table(256)), 1),
+    "hostile-32-bit-masks-0xFFFFFFFF": bitmap(bits=32, compression=3, masks=(0xFFFFFFFF,) * 3),
+    "hostile-32-bit-masks-0xFFFFFFFF-in-a-108-byte-header":
+        bitmap(bits=32, compression=3, header=108, masks=(0xFFFFFFFF,) * 3),
+    "hostile-16-bit-masks-wider-than-the-pixel":
+        bitmap(bits=16, compression=3, masks=(0xFF0000, 0x00FF00, 0x0000FF), data=bytes(range(256)) * 2),
+    "hostile-32-bit-masks-not-one-run": bitmap(bits=32, compression=3, masks=(0xF0F00000, 0x000FF000, 0x00000FFF)),
+    "hostile-run-length-8-bits-30000x30000":
+        bitmap(width=30000, height=30000, bits=8, compression=1, table=table(256), data=RUNS_8),
+    "hostile-run-length-4-bits-30000x30000":
+        bitmap(width=30000, height=30000, bits=4, compression=2, table=table(16), data=RUNS_4),
+    "hostile-run-length-8-bits-2147483647-rows":
+        bitmap(height=INT_MAX, bits=8, compression=1, table=table(256), data=RUNS_8),
+    "hostile-run-length-4-bits-2147483647-rows":
+        bitmap(height=INT_MAX, bits=4, compression=2, table=table(16), data=RUNS_4),
+    "hostile-colour-count-0xFFFFFFFF-8-bits": patched(bitmap(bits=8, table=table(256)), 46, "<I", 0xFFFFFFFF),
+    "hostile-colour-count-0x40000000-1-bit": patched(bitmap(bits=1, table=table(2)), 46, "<I", 0x40000000),
+    "hostile-colour-count-300-8-bits": patched(bitmap(bits=8, table=table(256) + table(44)), 46, "<I", 300),
+    "hostile-pixel-offset-0xFFFFFFFF": patched(bitmap(), 10, "<I", 0xFFFFFFFF),
+    "hostile-width-2147483647-1-bit": bitmap(width=INT_MAX, height=1, bits=1, table=table(2), data=bytes(64)),
+    "hostile-height-minus-2147483648": patched(bitmap(), 22, "<i", -2 ** 31),
+    # Drawn: runs past the end of their row are dropped, a move past the top leaves the rest index
+    # 0, and data ending inside a code ends the picture there.
+    "run-length-8-bits-runs-past-the-row": bitmap(width=5, height=3, bits=8, compression=1, table=table(256),
+                                                  data=b"\x09\x04\x00\x04\x01\x02\x03\x04\x00\x00\x03\x09\x00\x02\x00\xF0\x04\x05"),
+    "run-length-4-bits-ends-inside-a-literal": bitmap(width=16, height=2, bits=4, compression=2, table=table(16),
+                                                      data=b"\x04\x9A\x00\x00\x00\x09\x12\x34"),
+}
+KINDS.update(HOSTILE)
+
+if len(sys.argv) == 3 and sys.argv[1] == "--seeds":
+    os.makedirs(sys.argv[2], exist_ok=True)
+    for name, content in KINDS.items():
+        with open(os.path.join(sys.argv[2], name + ".bmp"), "wb") as f:
+            f.write(content)
+    sys.exit(0)
 
 for name, content in KINDS.items():
     os.makedirs(os.path.join(sys.argv[1], name), exist_ok=True)

@@ -16,10 +16,9 @@ step="${3:-1}"
 count="${4:-300}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# Qt's offscreen platform warns on standard error without a runtime folder; give it one so that
-# standard error holds only what kansu-render says.
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+# No runtime folder and no display: kansu-render runs no toolkit, and standard error holds only
+# what it says itself (nothing at all on success).
+unset XDG_RUNTIME_DIR QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 
 run() {  # run BUILD PROGRAM ARGS...: a native program, or its node build
   local build="$1" program="$2"
@@ -82,8 +81,9 @@ for folder in "${folders[@]}"; do
 done
 echo "compare_builds: unreadable pictures: ${same} of ${#folders[@]} folders give the same message"
 
-# Pictures of pi of many valid kinds (and a few refused ones): the same picture, message and
-# status from both builds.
+# Pictures of pi of many valid kinds, a few refused ones and hostile ones (headers that claim more
+# than the file holds, sizes and counts that wrap 32-bit sums): the same SVG and PNG bytes, message
+# and status from both builds.
 python3 tests/cross/bitmap_kinds.py "$work/kinds"
 same=0
 kinds=0
@@ -93,9 +93,13 @@ for folder in "$work"/kinds/*/; do
     build="$reference"
     [ "$side" = other ] && build="$other"
     code=0
+    rm -f "$work/$side.png"
     run "$build" kansu-render --assets "$folder" -e 'menu S2; move 300 300' --svg /dev/stdout \
-      >"$work/$side.out" 2>&1 || code=$?
+      --png "$work/$side.png" >"$work/$side.out" 2>&1 || code=$?
     echo "exit status $code" >>"$work/$side.out"
+    if [ -f "$work/$side.png" ]; then
+      echo "png $(md5sum <"$work/$side.png" | cut -c1-32)" >>"$work/$side.out"
+    fi
   done
   if cmp -s "$work/reference.out" "$work/other.out"; then
     same=$((same + 1))
@@ -105,7 +109,7 @@ for folder in "$work"/kinds/*/; do
     diff "$work/reference.out" "$work/other.out" | cut -c1-200 | head -6 >&2 || true
   fi
 done
-echo "compare_builds: pictures of pi: ${same} of ${kinds} kinds give the same picture or message"
+echo "compare_builds: pictures of pi: ${same} of ${kinds} kinds give the same picture (SVG and PNG bytes) or message"
 
 # The file and stream cases (redirections named as /dev/stdout, pipes, FIFOs, a reader that goes
 # away, a file-size limit, error texts, ...): each build passes them, and both give the same
@@ -163,6 +167,11 @@ for script in "$work"/scripts/*.txt; do
     code=0
     run "$build" kansu-render --assets assets --script "$script" --trace --state \
       >"$work/$side.out" 2>"$work/$side.err" || code=$?
+    if [ "$code" -eq 0 ] && [ -s "$work/$side.err" ]; then
+      echo "compare_builds: $name: the $side build wrote to standard error on success:" >&2
+      head -3 "$work/$side.err" >&2
+      status=1
+    fi
     echo "exit status $code" >>"$work/$side.err"
     cat "$work/$side.err" >>"$work/$side.out"
   done

@@ -18,8 +18,9 @@ records="${2:-}"
 assets="$(pwd)/assets"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+# kansu-render runs no toolkit: with no runtime folder and no display it says nothing but its own
+# messages.
+unset XDG_RUNTIME_DIR QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 
 if [ -f "$build/kansu-render.js" ]; then
   renderer=(node "$build/kansu-render.js")
@@ -31,8 +32,8 @@ R() { "${renderer[@]}" --assets "$assets" "$@"; }
 # A script whose trace is far larger than a pipe holds.
 long_script="menu D1$(for i in $(seq 1 400); do printf '; move %d %d' "$i" "$i"; done)"
 
-# What a file holds, as the same line from both builds: a PNG by its size in pixels (the builds
-# encode it differently), anything else by its length and digest.
+# What a file holds, as the same line from both builds: a PNG by its size in pixels and whether it
+# is whole, anything else by its length and digest.
 describe() {
   local file="$1"
   if [ -L "$file" ]; then
@@ -75,7 +76,10 @@ run_case() {
       echo "standard error:"
       cat "$work/$case.err"
       echo "on disk:"
-      (cd "$dir" && for f in $(LC_ALL=C ls -A); do echo "$f: $(describe "$f")"; done)
+      # A PNG's bytes too: both builds encode it alike.
+      (cd "$dir" && for f in $(LC_ALL=C ls -A); do
+        echo "$f: $(describe "$f")$(describe "$f" | grep -q '^PNG' && echo " $(md5sum <"$f" | cut -c1-32)")"
+      done)
     } >"$records/$case.txt"
   fi
 }

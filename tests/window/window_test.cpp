@@ -34,7 +34,7 @@
 
 #include "app/draw_view.h"
 #include "app/form_layout.h"
-#include "app/window/pi_picture.h"
+#include "app/pi_picture_file.h"
 #include "app/window/failure_report.h"
 #include "canvas/raster_canvas.h"
 #include "support/surface_image.h"
