@@ -1,6 +1,7 @@
 // The choice buttons: a button checked by the user runs the form's choice handler.
-// Owns: the radios' change listeners, showFormsChoice and its pageshow listener, keepAsDefault.
-// Uses: form (wasm, radios), failures (guarded).
+// Owns: the radios' change listeners, showFormsChoice and its pageshow listener, keepAsDefault,
+// the keyboard-used mark of the form (the focus ring's, page.css).
+// Uses: form (wasm, radios, formElement), failures (guarded).
 
 // The buttons shown checked are the form's, whatever the browser restored into them (a page
 // kept for Back, form controls refilled on a reload).
@@ -29,3 +30,14 @@ radios.forEach(function (radio, index) {
     }
   });
 });
+
+// The first button has the focus from the start, as in the window, but shows no ring for it
+// (on a touch screen least of all): the ring shows once the keyboard is used, and goes again
+// with the next press of a pointer, as the browsers' own focus rings do.
+document.addEventListener("keydown", function (event) {
+  if (event.key === "Alt" || event.key === "Control" || event.key === "Shift" || event.key === "Meta") return;
+  formElement.classList.add("keyboard-used");
+}, true);
+document.addEventListener("pointerdown", function () {
+  formElement.classList.remove("keyboard-used");
+}, true);

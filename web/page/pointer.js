@@ -47,6 +47,10 @@ function releaseAt(button, point) {
 //
 // Everything is followed at the document: WebKit sends a captured pen's movements and lift to
 // <html>, and a finger that touches down beside the area and slides onto it arrives there.
+//
+// One contact is followed at a time: the first that touches down on the area or slides onto it,
+// whether or not the browser calls it primary (a thumb resting on the margin is the primary
+// pointer, and the finger exploring the picture is not). The others are left alone.
 var TAP_DISTANCE = 10;
 var TAP_TIME = 500;
 var BUTTON_BITS = { 0: 1, 1: 4, 2: 2 }; // the page's button numbers as PointerEvent.buttons bits
@@ -82,15 +86,16 @@ document.addEventListener("pointerdown", function (event) {
     // onto.
     event.target.releasePointerCapture(event.pointerId);
   }
-  if (!wasm || !event.isPrimary) return;
+  if (!wasm) return;
   var point = surfacePoint(event);
   if (isContact(event)) {
-    if (!onArea) return;
+    if (!onArea || contacts.size > 0) return;
     contacts.set(event.pointerId, { x: event.clientX, y: event.clientY, time: event.timeStamp, dragged: false });
     try { image1.setPointerCapture(event.pointerId); } catch (e) { /* gone, or not a real pointer */ }
     moveTo(point); // where the exploration starts
     return;
   }
+  if (!event.isPrimary) return;
   wasm._kansu_pointer_press(pageButton(event.button), onArea && onSurface(point) ? 1 : 0);
   if (onArea && wasm._kansu_pointer_captured()) {
     try { image1.setPointerCapture(event.pointerId); } catch (e) { /* gone, or not a real pointer */ }
@@ -99,7 +104,7 @@ document.addEventListener("pointerdown", function (event) {
 }, true);
 
 document.addEventListener("pointermove", function (event) {
-  if (!wasm || !event.isPrimary) return;
+  if (!wasm) return;
   var point = surfacePoint(event);
   var contact = contacts.get(event.pointerId);
   if (contact) {
@@ -107,6 +112,16 @@ document.addEventListener("pointermove", function (event) {
     moveTo(point);
     return;
   }
+  if (event.pointerType === "touch") {
+    // A finger that slides onto the area from beside it is followed from there, when no other
+    // is; a finger elsewhere is nothing to the area.
+    if (contacts.size === 0 && event.buttons !== 0 && overArea(event, point)) {
+      contacts.set(event.pointerId, { x: event.clientX, y: event.clientY, time: event.timeStamp, dragged: true });
+      moveTo(point);
+    }
+    return;
+  }
+  if (!event.isPrimary) return;
   var over = overArea(event, point) ? 1 : 0;
   if (event.button >= 0 && event.pointerType !== "touch") {
     // A button pressed or released while another is held comes as a movement.
@@ -123,7 +138,7 @@ document.addEventListener("pointermove", function (event) {
 }, true);
 
 document.addEventListener("pointerup", function (event) {
-  if (!wasm || !event.isPrimary) return;
+  if (!wasm) return;
   var point = surfacePoint(event);
   if (event.pointerType === "touch" || contacts.has(event.pointerId)) {
     var contact = contacts.get(event.pointerId);
@@ -135,6 +150,7 @@ document.addEventListener("pointerup", function (event) {
     }
     return;
   }
+  if (!event.isPrimary) return;
   var over = overArea(event, point) ? 1 : 0;
   guarded(function () {
     wasm._kansu_pointer_release(pageButton(event.button), point.x, point.y, over);
@@ -144,7 +160,7 @@ document.addEventListener("pointerup", function (event) {
 document.addEventListener("pointercancel", function (event) {
   // The browser took the pointer (a gesture, a lost window): nothing is released.
   if (contacts.has(event.pointerId)) contacts.delete(event.pointerId);
-  else if (wasm) wasm._kansu_pointer_lost();
+  else if (wasm && event.pointerType !== "touch" && event.isPrimary) wasm._kansu_pointer_lost();
 }, true);
 
 image1.addEventListener("lostpointercapture", function (event) {

@@ -608,6 +608,64 @@ describe("printing, a web server, small screens", () => {
   }
 });
 
+describe("a resting thumb, pinch-zoom, the focus ring", () => {
+  test("a finger on the picture is followed while a thumb rests on the margin; pinch-zoom stays the browser's", async () => {
+    const { page, record } = await openPage(browser, PAGE(), { width: 1024, height: 768, hasTouch: true });
+    await menuByKeys(page, "D3");
+    const area = await rectOf(page, "#image1");
+    const thumb = { x: Math.floor(area.left / 2), y: Math.floor(area.bottom - 10), id: 0 };
+    assert.notEqual(await page.evaluate((x, y) => document.elementFromPoint(x, y).id, thumb.x, thumb.y), "image1");
+    // Two real touch points: the thumb stays down while the finger explores.
+    const client = await page.target().createCDPSession();
+    const finger = async (type, x, y) => {
+      const p = await touchPoint(page, x, y);
+      await client.send("Input.dispatchTouchEvent", { type, touchPoints: [thumb, { x: p.x, y: p.y, id: 1 }] });
+    };
+    await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [thumb] });
+    await finger("touchStart", 200, 300);
+    await finger("touchMove", 600, 300);
+    await finger("touchMove", 300, 310);
+    await assertSamePicture(page, ["menu D3", "move 200 300", "move 600 300", "move 300 310"]);
+    await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await client.detach();
+    const actions = await page.evaluate(() => [getComputedStyle(document.documentElement).touchAction,
+      getComputedStyle(document.body).touchAction, getComputedStyle(document.getElementById("image1")).touchAction]);
+    assert.deepEqual(actions, ["auto", "auto", "none"]);
+    await page.close();
+    assertQuiet(record);
+  });
+
+  test("no focus ring on the first choice button until the keyboard is used", async () => {
+    for (const hasTouch of [false, true]) {
+      const { page, record } = await openPage(browser, PAGE(), { width: 1024, height: 768, hasTouch });
+      assert.equal(await page.evaluate(() => document.activeElement.id), "RadioButton1", "the focus is there, as in the window");
+      const r = await page.evaluate(() => {
+        const b = document.getElementById("RadioButton1").getBoundingClientRect();
+        return { x: Math.floor(b.left) - 4, y: Math.floor(b.top) - 4, width: Math.ceil(b.width) + 8, height: Math.ceil(b.height) + 8 };
+      });
+      const look = async (name) => {
+        const file = path.join(scratch, `ring-${hasTouch}-${name}.png`);
+        await page.screenshot({ path: file, clip: r });
+        return readPng(file).rgba;
+      };
+      const loaded = await look("loaded");
+      await page.evaluate(() => document.activeElement.blur());
+      const unfocused = await look("unfocused");
+      assert.ok(loaded.equals(unfocused), `${hasTouch ? "touch" : "mouse"}: a focus ring on load`);
+      // Tab out of the buttons and back: the keyboard's focus shows.
+      await page.focus("#RadioButton1");
+      await page.keyboard.press("Tab");
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      await page.keyboard.up("Shift");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "RadioButton1");
+      assert.ok(!(await look("keyboard")).equals(unfocused), "no focus ring after keyboard use");
+      await page.close();
+      assertQuiet(record);
+    }
+  });
+});
+
 // A school's web server: the page served over HTTP, with the headers a test gives.
 async function serve(headers) {
   const html = fs.readFileSync(PAGE());
