@@ -99,6 +99,38 @@ std::string EncodePng(const PixelBuffer& picture, int left, int top, int width, 
   return png;
 }
 
+std::string PngTextChunk(std::string_view keyword, std::string_view text) {
+  if (keyword.empty() || keyword.size() > 79) throw std::invalid_argument("PNG text keyword length");
+  for (const char c : keyword) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || (u > 0x7E && u < 0xA1)) throw std::invalid_argument("PNG text keyword character");
+  }
+  std::string data(keyword);
+  data += '\0';
+  data += '\0';  // not compressed
+  data += '\0';  // compression method (none used)
+  data += "ja";
+  data += '\0';
+  data += '\0';  // no translated keyword
+  for (const char c : text) {
+    if (c != '\0') data += c;
+  }
+  std::string chunk;
+  PutChunk(chunk, "iTXt", data);
+  return chunk;
+}
+
+std::string WithPngText(std::string png, std::string_view keyword, std::string_view text) {
+  // The signature (8 bytes), then the header chunk: length 13, "IHDR", 13 bytes, CRC.
+  constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;
+  if (png.size() < kHeaderEnd || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      png.compare(8, 8, std::string("\0\0\0\x0dIHDR", 8)) != 0) {
+    throw std::invalid_argument("not a PNG file");
+  }
+  png.insert(kHeaderEnd, PngTextChunk(keyword, text));
+  return png;
+}
+
 std::string Base64(const std::string& bytes) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

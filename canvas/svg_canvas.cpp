@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "canvas/pixel.h"
 #include "canvas/png_encoder.h"
@@ -217,13 +218,23 @@ void SvgCanvas::TextOut(int x, int y, std::string_view utf8) {
       "px\" fill=\"" + Hex(text_) + "\" xml:space=\"preserve\">" + XmlText(utf8) + "</text></g>");
 }
 
+void SvgCanvas::SetTitle(std::string title, std::string description) {
+  title_ = std::move(title);
+  description_ = std::move(description);
+}
+
 std::string SvgCanvas::Document() const {
   std::string doc =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
       "version=\"1.1\" width=\"" + Num(std::int64_t{width_}) + "\" height=\"" +
       Num(std::int64_t{height_}) + "\" viewBox=\"0 0 " + Num(std::int64_t{width_}) + " " +
-      Num(std::int64_t{height_}) + "\">\n<g id=\"picture\">\n";
+      Num(std::int64_t{height_}) + "\">\n";
+  if (!title_.empty() || !description_.empty()) {
+    doc += "<title xml:lang=\"ja\">" + XmlText(title_) + "</title>\n<desc xml:lang=\"ja\">" +
+           XmlText(description_) + "</desc>\n";
+  }
+  doc += "<g id=\"picture\">\n";
   for (const std::string& e : elements_) {
     doc += e;
     doc += '\n';

@@ -57,6 +57,10 @@ class SvgCanvas final : public Canvas {
   void TextOut(int x, int y, std::string_view utf8) override;
   void SetTextColor(Color c) override { text_ = c; }
 
+  // The picture's title and its description in words, written as the document's <title> and
+  // <desc> (language "ja") for screen readers and search; none while both are empty.
+  void SetTitle(std::string title, std::string description);
+
   // The complete SVG document (UTF-8).
   std::string Document() const;
 
@@ -76,6 +80,8 @@ class SvgCanvas final : public Canvas {
   int curX_ = 0;
   int curY_ = 0;
   std::vector<std::string> elements_;
+  std::string title_;
+  std::string description_;
 };
 
 }  // namespace kansu

@@ -20,6 +20,7 @@
 #include "app/color_scheme.h"
 #include "app/form_logic.h"
 #include "app/pi_picture_file.h"
+#include "app/picture_description.h"
 #include "canvas/png_encoder.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/svg_canvas.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kansu-render [--script FILE | -e SCRIPT] [--png OUT.png] [--svg OUT.svg] [--trace]\n"
-    "                    [--state] [--assets DIR]\n"
+    "                    [--state] [--describe] [--assets DIR]\n"
     "                    [--colors white-on-black|yellow-on-black|green-on-black]\n"
     "  SCRIPT: commands separated by newlines or ';':\n"
     "    menu D1|U1|D2|U2|D3|U3|S2|C1|T1   a menu command\n"
@@ -53,6 +54,7 @@ struct Options {
   std::string assets;
   bool trace = false;
   bool state = false;
+  bool describe = false;
   bool help = false;
   ColorScheme colors = ColorScheme::None;
 };
@@ -108,6 +110,8 @@ Options ParseArguments(int argc, char** argv) {
       o.trace = true;
     } else if (arg == "--state") {
       o.state = true;
+    } else if (arg == "--describe") {
+      o.describe = true;
     } else if (arg == "-h" || arg == "--help") {
       o.help = true;
       return o;
@@ -198,6 +202,7 @@ class RenderHost final : public FormHost {
   void ShowChoiceChecked(int) override {}
   void ShowImage1Hint(bool) override {}
   void Image1Redrawn(int X, int Y) override {
+    if (form_) drawn_ = Drawn{form_->State(), X, Y};
     if (!trace_) return;
     std::string out = "draw " + std::to_string(X) + " " + std::to_string(Y) + "\n";
     for (const std::string& line : tracer_.TakeLines()) {
@@ -206,6 +211,14 @@ class RenderHost final : public FormHost {
     }
     WriteStandardOutput(out);
   }
+
+  // The form whose redraws this host shows: its state at each redraw is the picture's.
+  void Attach(const FormLogic& form) { form_ = &form; }
+  // What the picture shows in words (before any redraw: that there is none yet), and its title.
+  std::string Description() const {
+    return drawn_ ? DescribePicture(drawn_->state, drawn_->X, drawn_->Y) : DescribePicture({}, 0, 0);
+  }
+  std::string Title() const { return PictureTitle(drawn_ ? drawn_->state : ViewState{}); }
 
   RasterCanvas& Surface() {
     Image1Canvas();
@@ -228,6 +241,13 @@ class RenderHost final : public FormHost {
   std::unique_ptr<TeeCanvas> vectorTee_;
   std::unique_ptr<TeeCanvas> tee_;
   Canvas* surface_ = nullptr;
+  struct Drawn {
+    ViewState state;
+    int X = 0;
+    int Y = 0;
+  };
+  const FormLogic* form_ = nullptr;
+  std::optional<Drawn> drawn_;
 };
 
 // Writes one output file; false (the error printed) when it cannot. `bytes` makes the content
@@ -329,15 +349,24 @@ int Run(int argc, char** argv) {
                     options.colors);
     FormLogic form(host);
     form.SetColorScheme(options.colors);
+    host.Attach(form);
     form.Start();
     events.ForEach([&](const ScriptEvent& e) { RunScriptEvent(form, e); });
 
     if (options.state) WriteStandardOutput(StateLine(form.State()));
+    if (options.describe) WriteStandardOutput(host.Description() + "\n");
     FinishStandardOutput();
-    if (options.png &&
-        !WriteOutput(*options.png, [&] { return SurfacePng(host.Surface()); }))
+    // The pictures carry their description: a PNG in an iTXt chunk, an SVG in <title> and
+    // <desc>, for alt text and for whoever opens the file with a screen reader.
+    if (options.png && !WriteOutput(*options.png, [&] {
+          return WithPngText(SurfacePng(host.Surface()), kPngDescriptionKeyword, host.Description());
+        }))
       return 1;
-    if (options.svg && !WriteOutput(*options.svg, [&] { return host.Vector().Document(); }))
+    if (options.svg && !WriteOutput(*options.svg, [&] {
+          SvgCanvas& svg = host.Vector();
+          svg.SetTitle(host.Title(), host.Description());
+          return svg.Document();
+        }))
       return 1;
   } catch (const std::bad_alloc&) {
     throw;

@@ -23,6 +23,7 @@
 #include "app/keyboard_pointer.h"
 #include "app/picture_description.h"
 #include "app/reading.h"
+#include "canvas/png_encoder.h"
 #include "app/picture_name.h"
 #include "app/pointer_capture.h"
 #include "canvas/svg_canvas.h"
@@ -45,6 +46,7 @@ struct Page {
   std::string pictureSvg;
   std::string pictureDescription;
   std::string shownTerms;
+  std::string descriptionChunk;
   std::int32_t drawn[5] = {};
 
   explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
@@ -300,6 +302,7 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_svg() {
     page->pictureSvg.shrink_to_fit();
     SvgCanvas svg;
     DrawView(drawn->state, drawn->X, drawn->Y, svg, page->host.Image2Picture());
+    svg.SetTitle(PictureTitle(drawn->state), DescribePicture(drawn->state, drawn->X, drawn->Y));
     page->pictureSvg = svg.Document();
     text = page->pictureSvg.c_str();
   });
@@ -345,6 +348,22 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_shown_terms() {
     page->shownTerms = json + "]";
   });
   return page->shownTerms.c_str();
+}
+
+// The PNG text chunk (iTXt "Description") that carries the description of the picture on the
+// screen, for the page to insert after the header of the PNG file it saves; its length is
+// kansu_picture_description_chunk_size(). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* kansu_picture_description_chunk() {
+  if (!page) return nullptr;
+  const char* bytes = nullptr;
+  RunGuarded([&] {
+    page->descriptionChunk = PngTextChunk(kPngDescriptionKeyword, PictureDescription(*page));
+    bytes = page->descriptionChunk.data();
+  });
+  return bytes;
+}
+EMSCRIPTEN_KEEPALIVE int kansu_picture_description_chunk_size() {
+  return page ? static_cast<int>(page->descriptionChunk.size()) : 0;
 }
 
 // How long the pointer rests after a redraw before the page reads the description out.

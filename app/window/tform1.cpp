@@ -1,5 +1,6 @@
 #include "app/window/tform1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
@@ -37,6 +38,7 @@
 #include "app/window/window_size.h"
 #include "app/picture_description.h"
 #include "app/picture_name.h"
+#include "canvas/png_encoder.h"
 #include "canvas/svg_canvas.h"
 #include "io/output_file.h"
 #include "app/window/failure_report.h"
@@ -311,11 +313,11 @@ void TForm1::ViewOpened() {
 }
 
 void TForm1::DescribePictureNow() {
-  const QString text = QString::fromStdString(
-      drawn_ ? DescribePicture(drawnState_, drawnX_, drawnY_) : DescribePicture(ViewState{}, 0, 0));
-  // The toolkit reports a changed description to the accessibility bridge (AT-SPI, for Orca)
-  // and nothing when it is the same.
+  const QString text = QString::fromStdString(PictureDescription());
+  if (text == Image1->accessibleDescription()) return;
+  // The toolkit reports a changed description to the accessibility bridge (AT-SPI, for Orca).
   Image1->setAccessibleDescription(text);
+  emit DescriptionSaid(text);
 }
 
 void TForm1::AddShortcuts() {
@@ -329,6 +331,9 @@ void TForm1::AddShortcuts() {
   auto* glossary = new QShortcut(QKeySequence(Qt::Key_F2), this);
   glossary->setContext(Qt::WindowShortcut);
   connect(glossary, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { OpenGlossary(); }); });
+  auto* again = new QShortcut(QKeySequence(Qt::Key_F4), this);
+  again->setContext(Qt::WindowShortcut);
+  connect(again, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { SayDescriptionAgain(); }); });
   // The text size, by the keys browsers use for their zoom (Ctrl+= is Ctrl++ without Shift).
   const auto step = [this](int by) {
     const int at = std::clamp(static_cast<int>(textSize_) + by, 0, 2);
@@ -426,6 +431,24 @@ void TForm1::OpenGlossary() {
   glossary_->activateWindow();
 }
 
+void TForm1::SayDescriptionAgain() {
+  restTimer_->stop();
+  const QString text = QString::fromStdString(PictureDescription());
+  if (text != Image1->accessibleDescription()) {
+    DescribePictureNow();  // a new text is reported as it changes
+    return;
+  }
+  // The toolkit reports a description only when it changes; the same text is reported again by
+  // an event of its own.
+  QAccessibleEvent event(Image1, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&event);
+  emit DescriptionSaid(text);
+}
+
+std::string TForm1::PictureDescription() const {
+  return drawn_ ? DescribePicture(drawnState_, drawnX_, drawnY_) : DescribePicture(ViewState{}, 0, 0);
+}
+
 QImage TForm1::Picture() {
   if (Image1->HasSurface()) return Image1->SurfaceView().copy();
   // Asking for the picture must not create the surface: the area shows the window's background
@@ -438,6 +461,7 @@ QImage TForm1::Picture() {
 std::string TForm1::PictureSvg() const {
   SvgCanvas svg;
   if (drawn_) DrawView(drawnState_, drawnX_, drawnY_, svg, Image2->Picture());
+  svg.SetTitle(PictureTitle(drawn_ ? drawnState_ : ViewState{}), PictureDescription());
   return svg.Document();
 }
 
@@ -505,8 +529,11 @@ QString TForm1::WritePicture(const QString& requested, bool svg) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (writer.write(Picture())) bytes = png.toStdString();
-    else error = writer.errorString();
+    if (writer.write(Picture())) {
+      bytes = WithPngText(png.toStdString(), kPngDescriptionKeyword, PictureDescription());
+    } else {
+      error = writer.errorString();
+    }
   }
   if (error.isEmpty()) {
     // Beside the target and renamed into place; a failure leaves nothing behind.

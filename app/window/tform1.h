@@ -31,8 +31,9 @@ namespace kansu {
 //
 // Beyond the layout, reached by keys only: the drawing area takes focus (click or tab) and shows
 // a focus frame around, never over, its picture; the arrow keys then drive the keyboard pointer.
-// Ctrl+C copies the drawing area's picture to the clipboard and Ctrl+S saves it as PNG or SVG,
-// whatever control has the focus.
+// Ctrl+C copies the drawing area's picture to the clipboard and Ctrl+S saves it as PNG or SVG
+// (both carrying the picture's description), and F4 says the description again, whatever control
+// has the focus.
 //
 // For assistive technology the drawing area is named "描画領域" and its accessible description
 // is what the picture shows (DescribePicture): updated when a view opens, and when the pointer
@@ -60,6 +61,12 @@ class TForm1 : public QMainWindow, public FormHost {
   void CopyPicture();
   // Ctrl+S: opens the save dialog (window-modal; returns at once), named after the view.
   void SavePicture();
+  // What the picture shows in words: the description of the last finished redraw (or that
+  // there is no picture yet), as the drawing area's accessible description holds it.
+  std::string PictureDescription() const;
+  // F4: the description said again. The accessible description is brought up to the picture
+  // now shown and reported to assistive technology even when its text did not change.
+  void SayDescriptionAgain();
   // Writes the picture to `path`: SVG when it ends in ".svg", PNG when in ".png", otherwise in
   // the format of `svg` with that suffix added. Written by WriteOutputFile (beside the target,
   // then renamed into place); a failure is shown in the error box and leaves any existing file
@@ -109,6 +116,11 @@ class TForm1 : public QMainWindow, public FormHost {
   QRadioButton* RadioButton3 = nullptr;
   TImage1* Image1 = nullptr;
   TImage2* Image2 = nullptr;
+
+ signals:
+  // The drawing area's description was reported to assistive technology: a new one, or the same
+  // said again (F4).
+  void DescriptionSaid(const QString& text);
 
  private:
   void BuildLayout();

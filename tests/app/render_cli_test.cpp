@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -143,6 +144,67 @@ TEST(RenderCliTest, SaysNothingOnSuccessWithoutARuntimeFolderOrADisplay) {
   EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
   EXPECT_FALSE(QImage(png).isNull());
   EXPECT_GT(QFileInfo(svg).size(), 0);
+}
+
+// --describe prints what the picture shows in words, after the state; the PNG carries the same
+// text in an iTXt chunk "Description" (read back by the toolkit's own PNG reader, which checks
+// the chunk), the SVG as its <title> (the view) and <desc>.
+TEST(RenderCliTest, DescribesThePictureAndItsFilesCarryTheDescription) {
+  const char* const kD2 =
+      "２次関数の最大・最小、グラフ固定・範囲の幅が変化、下に凸の図です。「最大値のみ」を表示しています。"
+      "下に凸なので、軸から遠いほど値は大きくなります。軸は定義域の中の、左端から約41パーセントのところにあり、"
+      "中央より左です。軸から左端までは365画素、右端までは535画素で、右端のほうが遠いです。"
+      "最大値は定義域の右端（図の外）でとります。図の中では定義域の左端（図の左の縁）が最も高く、"
+      "「最大値」の印はそこに付いています。ただし、その点は図の上の外にあり、印は見えません。"
+      "図での位置（左の縁からの画素数）は、頂点が365、定義域が0から900（図の外）までです。";
+  const char* const kNone = "図はまだありません。メニューから表示を選ぶと、ここに図が描かれます。";
+  struct DescribeCase {
+    const char* script;
+    const char* title;
+    const char* text;
+  };
+  const DescribeCase cases[] = {
+      {"menu D2; click 2; up 900 0; move 0 0", "２次関数の最大・最小、グラフ固定・範囲の幅が変化、下に凸", kD2},
+      // A choice made after the last movement is not in the picture yet, nor in its words.
+      {"menu D2; up 900 0; move 0 0; click 2; menu D2; click 2; up 900 0; move 0 0; click 3",
+       "２次関数の最大・最小、グラフ固定・範囲の幅が変化、下に凸", kD2},
+      {"click 2", "関数のグラフ", kNone},
+  };
+  for (const DescribeCase& c : cases) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath("p.png");
+    const QString svg = dir.filePath("p.svg");
+    const ChildResult r =
+        Render({"--assets", Assets(), "-e", c.script, "--state", "--describe", "--png", png, "--svg", svg});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[1], c.text) << c.script;
+
+    QImage image(png);
+    ASSERT_FALSE(image.isNull()) << c.script;
+    EXPECT_EQ(image.text("Description").toStdString(), c.text) << c.script;
+
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::string title, desc;
+    int depth = 0;
+    while (!xml.atEnd()) {
+      const auto token = xml.readNext();
+      if (token == QXmlStreamReader::StartElement) {
+        ++depth;
+        // Direct children of the root, as screen readers look for them.
+        if (depth == 2 && xml.name() == QLatin1String("title")) title = xml.readElementText().toStdString(), --depth;
+        else if (depth == 2 && xml.name() == QLatin1String("desc")) desc = xml.readElementText().toStdString(), --depth;
+      } else if (token == QXmlStreamReader::EndElement) {
+        --depth;
+      }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, c.title) << c.script;
+    EXPECT_EQ(desc, c.text) << c.script;
+  }
 }
 
 TEST(RenderCliTest, BadScriptGetsOneErrorLineExitTwoAndNoFile) {

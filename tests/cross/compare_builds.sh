@@ -155,6 +155,10 @@ for scheme in white-on-black yellow-on-black green-on-black; do
 done
 echo "compare_builds: colour schemes: ${same} of ${cases} pictures the same in trace, SVG and pixels"
 
+# The picture in words: both builds say what the core suite's table of descriptions says.
+tests/cross/describe_cases.sh "$reference" || status=1
+tests/cross/describe_cases.sh "$other" || status=1
+
 python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
 same=0
 shown=0

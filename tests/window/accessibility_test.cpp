@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "app/picture_description.h"
 #include "app/window/tform1.h"
@@ -75,6 +76,35 @@ TEST_F(AccessibilityTest, TheDescriptionFollowsThePointerWhenItRests) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Description() == Expected(180, 220); }, 5000));
   EXPECT_NE(Description(), opened);
   EXPECT_TRUE(Description().contains(QString::fromUtf8("「正弦」を表示")));
+}
+
+// F4 says the description again: the picture now on the screen (even before the pointer has
+// rested), reported to assistive technology once for each press, also when its text did not
+// change, wherever the focus is. (Qt passes the event on only to a running accessibility bridge,
+// which the offscreen platform has not; the window reports each report by a signal too.)
+TEST_F(AccessibilityTest, F4SaysTheDescriptionAgainWhereverTheFocusIs) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->T1->trigger();
+  Move(180, 220);
+  ASSERT_NE(Description(), Expected(180, 220)) << "the pointer has not rested yet";
+
+  std::vector<QString> said;
+  QObject::connect(form.get(), &TForm1::DescriptionSaid, [&](const QString& text) { said.push_back(text); });
+  for (QWidget* focus : {static_cast<QWidget*>(form->RadioButton2), static_cast<QWidget*>(form->Image1),
+                         static_cast<QWidget*>(form->Image1)}) {
+    focus->setFocus();
+    said.clear();
+    QTest::keyClick(focus, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(Description(), Expected(180, 220));
+    EXPECT_EQ(said, std::vector<QString>{Expected(180, 220)}) << "focus on " << focus->objectName().toStdString();
+  }
+  // The rest that follows says nothing more.
+  said.clear();
+  QTest::qWait(kPointerRestMilliseconds + 200);
+  EXPECT_TRUE(said.empty());
 }
 
 }  // namespace

@@ -807,6 +807,10 @@ TEST_F(KeysTest, CtrlSSavesPngAndSvgAsKansuRenderDrawsThem) {
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
             QImage(dir.filePath("cli.png")).convertToFormat(QImage::Format_RGB32));
+  // The file carries what the picture shows in words, as kansu-render's does (the shown picture's
+  // choice, not the one clicked since).
+  EXPECT_TRUE(saved.text("Description").contains(Q("「グラフ」を表示"))) << saved.text("Description").toStdString();
+  EXPECT_EQ(saved.text("Description"), QImage(dir.filePath("cli.png")).text("Description"));
 
   // Again as SVG: choosing the SVG filter renames the suggestion.
   form->activateWindow();
@@ -823,6 +827,7 @@ TEST_F(KeysTest, CtrlSSavesPngAndSvgAsKansuRenderDrawsThem) {
   const QByteArray svg = ReadAll(dir.filePath("sin.svg"));
   EXPECT_FALSE(svg.isEmpty());
   EXPECT_EQ(svg, ReadAll(dir.filePath("cli.svg")));
+  EXPECT_TRUE(svg.contains("<desc xml:lang=\"ja\">" + Q("三角関数のグラフ、正弦（ＳＩＮ）の図です。").toUtf8()));
   EXPECT_TRUE(reporter.reports.empty());
 }
 

@@ -5,7 +5,8 @@
 // there is none it folds into one button in the browser window's corner, which opens it.
 // Owns: BAR_TOOLS, barElement, barToggle, placeBar, saveSvg, copyLink, showQr, the fullscreen
 // button's state.
-// Uses: form (wasm, formElement, hasPicture), failures (guarded), keeping (savePicture,
+// Uses: form (wasm, formElement, hasPicture), failures (guarded), describing
+// (sayDescriptionAgain), keeping (savePicture,
 // copyPicture, pictureName, showStatus), link (pictureLink), help (openHelp,
 // openBarDialog), reading (setRuby, rubyOn, nextTextSize, openGlossary), qrcode (the QR library, joined before the rooms).
 
@@ -189,6 +190,7 @@ var BAR_TOOLS = [
   { id: "bar-ruby", label: "ふりがな", title: "漢字に読み方（ふりがな）を付ける", run: function () { setRuby(!rubyOn, true); } },
   { id: "bar-text", label: "文字：標準", title: "絵の外の文字の大きさ（標準・大・特大）", run: function () { nextTextSize(); } },
   { id: "bar-glossary", label: "用語集", title: "用語の読み方と訳（F2）", run: function () { openGlossary(); } },
+  { id: "bar-describe", label: "説明を読む", title: "絵の説明をもう一度読み上げる（F4）", run: sayDescriptionAgain },
   { id: "bar-help", label: "ヘルプ", title: "キーと操作の説明", run: function () { openHelp(); } },
 ];
 

@@ -1,6 +1,7 @@
 // Keeping the picture: Ctrl+S saves it as a PNG file, Ctrl+C copies it to the clipboard; the
 // outcome is shown in the status line.
-// Owns: NO_CLIPBOARD, pictureName, statusTimer, showStatus, savePicture, copyPicture.
+// Owns: NO_CLIPBOARD, pictureName, statusTimer, showStatus, savePicture, descriptionChunk,
+// withDescription, saveFile, copyPicture.
 // Uses: form (wasm, image1, statusElement, hasPicture), failures (guarded).
 
 var NO_CLIPBOARD = "このページからは画像をクリップボードにコピーできません" +
@@ -28,22 +29,56 @@ function savePicture() {
     return;
   }
   var name = pictureName() + ".png";
+  var chunk = descriptionChunk();
   image1.toBlob(function (blob) {
     if (!blob) {
       showStatus("画像を作れませんでした。");
       return;
     }
-    var url = URL.createObjectURL(blob);
-    var link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    link.style.display = "none";
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
-    showStatus("「" + name + "」として保存しました。");
+    withDescription(blob, chunk, function (described) { saveFile(described, name); });
   }, "image/png");
+}
+
+// The module's text chunk with the picture's description in words (bytes), or null.
+function descriptionChunk() {
+  var chunk = null;
+  guarded(function () {
+    var address = wasm._kansu_picture_description_chunk();
+    var size = wasm._kansu_picture_description_chunk_size();
+    if (address && size > 0) chunk = wasm.HEAPU8.slice(address, address + size);
+  });
+  return chunk;
+}
+
+// The PNG with the chunk inserted after its header (signature 8 bytes, header chunk 25), as
+// kansu-render and the desktop write it; the PNG as it is where the bytes are not as expected.
+function withDescription(blob, chunk, done) {
+  if (!chunk || typeof blob.arrayBuffer !== "function") {
+    done(blob);
+    return;
+  }
+  blob.arrayBuffer().then(function (buffer) {
+    var bytes = new Uint8Array(buffer);
+    var header = String.fromCharCode.apply(null, bytes.subarray(12, 16));
+    if (bytes.length < 33 || bytes[0] !== 0x89 || header !== "IHDR") {
+      done(blob);
+      return;
+    }
+    done(new Blob([bytes.subarray(0, 33), chunk, bytes.subarray(33)], { type: "image/png" }));
+  }, function () { done(blob); });
+}
+
+function saveFile(blob, name) {
+  var url = URL.createObjectURL(blob);
+  var link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  link.style.display = "none";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  showStatus("「" + name + "」として保存しました。");
 }
 
 function copyPicture() {

@@ -1,15 +1,21 @@
-// The keys of the whole page: Ctrl+S and Ctrl+C, Alt with an access key, Alt alone, F10, and the
-// keys handed to the menus while one is selected.
+// The keys of the whole page: Ctrl+S and Ctrl+C, F4 (the picture's description said again), Alt
+// with an access key, Alt alone, F10, and the keys handed to the menus while one is selected.
 // Owns: altAlone, the document's key listeners, the closing of the bar on a press or a blur.
 // Uses: form (wasm, failureDialog), menus (MENU's access keys through matchesKey, openTop,
 // menuOpen, menuKey, closeMenus, barFocus, open, selectBar), keeping (savePicture,
-// copyPicture), help (barDialogOpen: the page's keys rest while a dialog of the bar is open).
+// copyPicture), help (barDialogOpen: the page's keys rest while a dialog of the bar is open),
+// describing (sayDescriptionAgain).
 
 var altAlone = false;
 
 document.addEventListener("keydown", function (event) {
   if (!wasm || failureDialog.open || barDialogOpen()) return;
   altAlone = event.key === "Alt" && !event.ctrlKey && !event.metaKey && !event.shiftKey;
+  if (event.key === "F4" && !event.ctrlKey && !event.metaKey && !event.altKey && !menuOpen()) {
+    event.preventDefault();
+    sayDescriptionAgain();
+    return;
+  }
   if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey) {
     if (event.code === "KeyS") {
       event.preventDefault();

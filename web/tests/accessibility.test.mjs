@@ -1,8 +1,9 @@
 // The page for assistive technology: axe-core finds nothing to fault at the start, with a menu
 // open, in a view and with the help open; the accessibility tree that Chromium gives a screen
 // reader follows the menus used by keyboard; the picture's description is announced when a view
-// opens and when the pointer rests, not on every movement; the keyboard help opens and gives the
-// focus back; in forced colours the menus still show the keyboard's place.
+// opens and when the pointer rests, not on every movement, and again on F4 or the bar's button;
+// the keyboard help opens and gives the focus back; in forced colours the menus still show the
+// keyboard's place.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -18,14 +19,21 @@ const require = createRequire(import.meta.url);
 // script, so the page still makes no request.
 const AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
-// What the core says of these pictures (its own test pins them too).
-const NO_PICTURE = "図はまだない。メニューから表示を選ぶと、ここに図が描かれる。";
-const SINE_OPENED = "三角関数のグラフ、正弦（ＳＩＮ）、「グラフ」を表示。角度は約86度（約0.48π）、第1象限。" +
-  "正弦の値は約1.00。グラフは0度からこの角度まで。";
-const SINE_AT_45 = "三角関数のグラフ、正弦（ＳＩＮ）、「グラフ」を表示。角度は約40度（約0.22π）、第1象限。" +
-  "正弦の値は約0.64。グラフは0度からこの角度まで。";
-const D1_CENTRED = "２次関数の最大・最小、範囲固定・グラフ移動、下に凸、「最大値と最小値」を表示。" +
-  "頂点は x=364、範囲は x=280 から 450 まで。最大値は範囲の両端。最小値は頂点。";
+// What the core says of these pictures: the table its own suite and kansu-render's builds are
+// checked against (script, tab, text).
+const DESCRIPTIONS = new Map(fs.readFileSync(
+  new URL("../../tests/app/picture_descriptions.tsv", import.meta.url), "utf8")
+  .split("\n").filter((line) => line && !line.startsWith("#"))
+  .map((line) => [line.slice(0, line.indexOf("\t")), line.slice(line.indexOf("\t") + 1)]));
+const described = (script) => {
+  assert.ok(DESCRIPTIONS.has(script), `the table has ${script}`);
+  return DESCRIPTIONS.get(script);
+};
+const NO_PICTURE = described("");
+const SINE_OPENED = described("menu S2");
+const SINE_AT_45 = described("menu S2; move 180 220");
+const D1_CENTRED = described("menu D1; move 364 0");
+const TANGENT_OPENED = described("menu T1");
 
 let browser;
 
@@ -349,6 +357,73 @@ describe("the picture in words", () => {
     await mouseTo(page, 364, 100);
     await page.waitForFunction((text) => document.getElementById("picture-description").textContent === text,
       { timeout: 10000 }, D1_CENTRED);
+    assert.deepEqual(record.errors, [], "console errors");
+  });
+});
+
+describe("the picture in words, said again", () => {
+  // Every text the live region holds from now on, in order: the empty region and the text again
+  // are what a screen reader takes for a new announcement.
+  const watch = (page) => page.evaluate(() => {
+    const region = document.getElementById("picture-description");
+    window.kansuTexts = [];
+    if (window.kansuWatcher) window.kansuWatcher.disconnect();
+    window.kansuWatcher = new MutationObserver(() => { window.kansuTexts.push(region.textContent); });
+    window.kansuWatcher.observe(region, { childList: true, characterData: true, subtree: true });
+  });
+  const texts = (page) => page.evaluate(() => window.kansuTexts.slice());
+  const settled = (page, count) => page.waitForFunction((n) => window.kansuTexts.length >= n, { timeout: 10000 }, count);
+
+  test("F4 anywhere and the bar's button say the picture now shown again; the focus stays", async () => {
+    const { page, record } = await open({ width: 1366, height: 768 });
+    await altKey(page, "KeyS");
+    await page.keyboard.press("KeyT");
+    assert.equal(await liveText(page), TANGENT_OPENED);
+
+    // The same text again, as F4 is pressed with the focus on the drawing area and on the body.
+    await watch(page);
+    await page.focus("#image1");
+    await page.keyboard.press("F4");
+    await settled(page, 2);
+    assert.deepEqual(await texts(page), ["", TANGENT_OPENED]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "image1");
+    await page.evaluate(() => document.activeElement.blur());
+    await watch(page);
+    await page.keyboard.press("F4");
+    await settled(page, 2);
+    assert.deepEqual(await texts(page), ["", TANGENT_OPENED]);
+
+    // A moving pointer has not rested: F4 says the picture now shown, at once, once.
+    await altKey(page, "KeyS");
+    await page.keyboard.press("KeyS");
+    await watch(page);
+    await mouseTo(page, 180, 220);
+    // Two frames for the picture, far less than the rest of half a second.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.keyboard.press("F4");
+    await settled(page, 2);
+    assert.deepEqual(await texts(page), ["", SINE_AT_45]);
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    assert.equal((await texts(page)).length, 2, "the rest that follows says nothing more");
+
+    // The bar's button, by mouse and by keys; the focus stays on it.
+    await watch(page);
+    await page.click("#bar-describe");
+    await settled(page, 2);
+    assert.deepEqual(await texts(page), ["", SINE_AT_45]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "bar-describe");
+    await watch(page);
+    await page.keyboard.press("Enter");
+    await settled(page, 2);
+    assert.deepEqual(await texts(page), ["", SINE_AT_45]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "bar-describe");
+    const tree = await axSnapshot(page);
+    assert.deepEqual(tree.area, [{ role: "application", description: SINE_AT_45 }]);
+
+    // The key is in the list of keys.
+    await page.keyboard.press("F1");
+    const help = await page.evaluate(() => document.getElementById("help").textContent);
+    assert.ok(help.includes("F4、説明を読む"), help);
     assert.deepEqual(record.errors, [], "console errors");
   });
 });
