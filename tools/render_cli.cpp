@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/color_scheme.h"
+#include "app/audio_graph.h"
 #include "app/form_logic.h"
 #include "app/pi_picture_file.h"
 #include "app/picture_description.h"
@@ -39,18 +40,25 @@ namespace {
 constexpr const char* kUsage =
     "usage: kansu-render [--script FILE | -e SCRIPT] [--png OUT.png] [--svg OUT.svg] [--trace]\n"
     "                    [--state] [--describe] [--assets DIR]\n"
+    "                    [--wav OUT.wav [--sweep SECONDS] [--cues]]\n"
     "                    [--colors white-on-black|yellow-on-black|green-on-black]\n"
     "  SCRIPT: commands separated by newlines or ';':\n"
     "    menu D1|U1|D2|U2|D3|U3|S2|C1|T1   a menu command\n"
     "    click 1|2|3                        a click on a choice button\n"
     "    move X Y                           a pointer movement over the drawing area\n"
-    "    up X Y [left|right|middle]         a button release\n";
+    "    up X Y [left|right|middle]         a button release\n"
+    "  --wav writes the sound of the final picture (16-bit PCM, 22050 Hz, stereo): a sweep\n"
+    "  across the range, or the function over one turn, with cues; --sweep sets the sweep's\n"
+    "  length (0.5 to 30 seconds, default 3); --cues prints the cues' times.\n";
 
 struct Options {
   std::optional<std::string> scriptFile;
   std::optional<std::string> scriptText;
   std::optional<std::string> png;
   std::optional<std::string> svg;
+  std::optional<std::string> wav;
+  int sweepMilliseconds = audio::kDefaultSweepMilliseconds;
+  bool cues = false;
   std::string assets;
   bool trace = false;
   bool state = false;
@@ -81,6 +89,35 @@ void PrintError(std::string_view message) {
   throw Exit{2};
 }
 
+// A length in seconds as milliseconds: digits with at most three decimals, read exactly (no
+// floating-point reading, so both builds agree on every spelling), within the sweep's limits.
+std::optional<int> SweepMilliseconds(const std::string& text) {
+  long long whole = 0;
+  long long thousandths = 0;
+  int decimals = -1;  // -1: no point yet
+  int digits = 0;
+  for (char c : text) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    ++digits;
+    if (decimals < 0) {
+      if (whole > 1000) return std::nullopt;
+      whole = whole * 10 + (c - '0');
+    } else {
+      if (++decimals > 3) return std::nullopt;
+      thousandths = thousandths * 10 + (c - '0');
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  for (int d = decimals < 0 ? 0 : decimals; d < 3; ++d) thousandths *= 10;
+  const long long ms = whole * 1000 + thousandths;
+  if (ms < audio::kMinSweepMilliseconds || ms > audio::kMaxSweepMilliseconds) return std::nullopt;
+  return static_cast<int>(ms);
+}
+
 Options ParseArguments(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -97,6 +134,18 @@ Options ParseArguments(int argc, char** argv) {
       o.png = value("--png");
     } else if (arg == "--svg") {
       o.svg = value("--svg");
+    } else if (arg == "--wav") {
+      o.wav = value("--wav");
+    } else if (arg == "--sweep") {
+      const std::string text = value("--sweep");
+      const std::optional<int> ms = SweepMilliseconds(text);
+      if (!ms) {
+        UsageError("--sweep needs a length in seconds from 0.5 to 30 (at most three decimals), not " +
+                   QuotedName(text));
+      }
+      o.sweepMilliseconds = *ms;
+    } else if (arg == "--cues") {
+      o.cues = true;
     } else if (arg == "--assets") {
       o.assets = value("--assets");
     } else if (arg == "--colors") {
@@ -121,6 +170,7 @@ Options ParseArguments(int argc, char** argv) {
   }
   if (o.scriptFile && o.scriptText) UsageError("give the script with --script or -e, not both");
   if (!o.scriptFile && !o.scriptText) UsageError("no script: give --script FILE or -e SCRIPT");
+  if (o.cues && !o.wav) UsageError("--cues prints the cues of the sound: give --wav FILE too");
   return o;
 }
 
@@ -203,6 +253,8 @@ class RenderHost final : public FormHost {
   void ShowImage1Hint(bool) override {}
   void Image1Redrawn(int X, int Y) override {
     if (form_) drawn_ = Drawn{form_->State(), X, Y};
+    lastX_ = X;
+    lastY_ = Y;
     if (!trace_) return;
     std::string out = "draw " + std::to_string(X) + " " + std::to_string(Y) + "\n";
     for (const std::string& line : tracer_.TakeLines()) {
@@ -224,6 +276,9 @@ class RenderHost final : public FormHost {
     Image1Canvas();
     return *raster_;
   }
+  // The pointer position of the last redraw (the one the final picture was drawn for).
+  int LastX() const { return lastX_; }
+  int LastY() const { return lastY_; }
   // The vector picture of the same calls (only when made with svg).
   SvgCanvas& Vector() {
     Image1Canvas();
@@ -248,6 +303,8 @@ class RenderHost final : public FormHost {
   };
   const FormLogic* form_ = nullptr;
   std::optional<Drawn> drawn_;
+  int lastX_ = 0;
+  int lastY_ = 0;
 };
 
 // Writes one output file; false (the error printed) when it cannot. `bytes` makes the content
@@ -340,7 +397,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
 
-  g_writesFiles = options.png || options.svg;
+  g_writesFiles = options.png || options.svg || options.wav;
   CompactEventList events;
   if (const int status = ReadScript(options, events)) return status;
 
@@ -355,6 +412,12 @@ int Run(int argc, char** argv) {
 
     if (options.state) WriteStandardOutput(StateLine(form.State()));
     if (options.describe) WriteStandardOutput(host.Description() + "\n");
+    std::optional<audio::AudioGraph> sound;
+    if (options.wav) {
+      sound = audio::ComputeAudioGraph(form.State(), host.LastX(), host.LastY(),
+                                       {options.sweepMilliseconds});
+      if (options.cues) WriteStandardOutput(audio::CueTable(*sound));
+    }
     FinishStandardOutput();
     // The pictures carry their description: a PNG in an iTXt chunk, an SVG in <title> and
     // <desc>, for alt text and for whoever opens the file with a screen reader.
@@ -368,6 +431,7 @@ int Run(int argc, char** argv) {
           return svg.Document();
         }))
       return 1;
+    if (sound && !WriteOutput(*options.wav, [&] { return audio::WavFile(*sound); })) return 1;
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const StandardOutputError&) {

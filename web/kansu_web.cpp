@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/audio_graph.h"
 #include "app/builtin_pi_picture.h"
 #include "app/draw_view.h"
 #include "app/form_logic.h"
@@ -47,6 +48,8 @@ struct Page {
   std::string pictureDescription;
   std::string shownTerms;
   std::string descriptionChunk;
+  audio::AudioGraph sound;
+  std::int32_t soundInfo[2] = {};
   std::int32_t drawn[5] = {};
 
   explicit Page(PixelBuffer piPicture) : host(std::move(piPicture)) { host.Attach(logic); }
@@ -364,6 +367,34 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_description_chunk() {
 }
 EMSCRIPTEN_KEEPALIVE int kansu_picture_description_chunk_size() {
   return page ? static_cast<int>(page->descriptionChunk.size()) : 0;
+}
+
+// The sound of the picture on the screen (audio::ComputeAudioGraph of the last redraw, the sweep
+// `sweepMilliseconds` long), or with `pointerTone` the short tone of the value under the pointer
+// (audio::ComputePointerTone): two ints, the number of frames and the address of the interleaved
+// 16-bit samples (22050 frames a second, left and right), valid until the next call or
+// kansu_release_sound. Null before the first redraw or when it could not be made (the failure has
+// been shown).
+EMSCRIPTEN_KEEPALIVE const std::int32_t* kansu_picture_sound(int sweepMilliseconds, int pointerTone) {
+  if (!page) return nullptr;
+  const PageHost::Drawn* drawn = page->host.LastDrawn();
+  if (!drawn) return nullptr;
+  const std::int32_t* info = nullptr;
+  RunGuarded([&] {
+    page->sound = {};
+    page->sound = pointerTone ? audio::ComputePointerTone(drawn->state, drawn->X, drawn->Y)
+                              : audio::ComputeAudioGraph(drawn->state, drawn->X, drawn->Y,
+                                                         {sweepMilliseconds});
+    page->soundInfo[0] = static_cast<std::int32_t>(page->sound.Frames());
+    page->soundInfo[1] = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(page->sound.samples.data()));
+    info = page->soundInfo;
+  });
+  return info;
+}
+
+// Frees the last sound (the page has copied it).
+EMSCRIPTEN_KEEPALIVE void kansu_release_sound() {
+  if (page) page->sound = {};
 }
 
 // How long the pointer rests after a redraw before the page reads the description out.

@@ -245,11 +245,40 @@ TEST(RenderCliTest, BadArgumentsExitTwo) {
       {},
       {"-e", "menu D1", "--script", "x.txt"},
       {"--script", "no/such/script.txt"},
+      {"-e", "menu D1", "--wav", "x.wav", "--sweep", "0.2"},
+      {"-e", "menu D1", "--wav", "x.wav", "--sweep", "1.2345"},
+      {"-e", "menu D1", "--wav", "x.wav", "--sweep", "-3"},
+      {"-e", "menu D1", "--wav", "x.wav", "--sweep", "31"},
+      {"-e", "menu D1", "--wav", "x.wav", "--sweep", "."},
+      {"-e", "menu D1", "--cues"},
   };
   for (const QStringList& args : cases) {
     const ChildResult r = Render(QStringList{"--assets", Assets()} + args);
     EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(r.err.empty());
+  }
+}
+
+// The sound's file: its length follows --sweep (lead-in, sweep and tail at 22050 frames a second,
+// four bytes a frame), and the cue table is printed.
+TEST(RenderCliTest, WritesTheSoundAsWav) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* sweep;
+    int sweepFrames;
+  };
+  for (const Case c : {Case{"0.5", 11025}, Case{"2.25", 49612}, Case{"30", 661500}}) {
+    const QString out = dir.filePath("sound.wav");
+    const ChildResult r = Render({"--assets", Assets(), "-e", "menu D1; move 300 10", "--wav", out,
+                                  "--sweep", c.sweep, "--cues"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 44 + (2205 + c.sweepFrames + 8820) * 4) << c.sweep;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines.front(), "100.0 range-left 280");
+    EXPECT_EQ(lines.back().substr(lines.back().find(' ')), " maximum 450");
   }
 }
 

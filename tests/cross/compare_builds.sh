@@ -159,7 +159,57 @@ echo "compare_builds: colour schemes: ${same} of ${cases} pictures the same in t
 tests/cross/describe_cases.sh "$reference" || status=1
 tests/cross/describe_cases.sh "$other" || status=1
 
+# The sound of the picture: the same WAV bytes and cue times from both builds (the oscillators'
+# sine table, the pitch's powers of two, the tangent's values: every sample made the same way),
+# for each view, extreme positions, and sweeps of other lengths; then for every tenth random
+# script below.
+sound_cases=(
+  'menu D1; move 300 10' 'menu U1; move 500 0' 'menu D2; click 2; up 900 0; move 0 0'
+  'menu U2; up 280 0; move 450 0' 'menu D3; move 364 0' 'menu U3; up 165 0; move 729 599'
+  'menu D1; move -2147483648 0' 'menu U3; up 2147483647 0; move 2147483647 5'
+  'menu D2; up -2147483648 0; move 2147483647 0'
+  'menu S2; move 250 250' 'menu S2; click 2; move 20 300' 'menu C1; move 50 100'
+  'menu C1; click 3; move 180 420' 'menu T1; move 50 100' 'menu T1; click 2; move 100 100'
+  'menu T1; move 100 2147483647' 'move 5 5' ''
+)
+sound_checked=0
+sound_same=0
+check_sound() {  # check_sound SWEEP SCRIPT-ARGS...
+  local sweep="$1"
+  shift
+  sound_checked=$((sound_checked + 1))
+  for side in reference other; do
+    build="$reference"
+    [ "$side" = other ] && build="$other"
+    code=0
+    run "$build" kansu-render --assets assets "$@" --wav "$work/$side.wav" --sweep "$sweep" --cues \
+      >"$work/$side.out" 2>&1 || code=$?
+    echo "exit status $code" >>"$work/$side.out"
+  done
+  if cmp -s "$work/reference.out" "$work/other.out" && cmp -s "$work/reference.wav" "$work/other.wav"; then
+    sound_same=$((sound_same + 1))
+  else
+    status=1
+    echo "compare_builds: the sound of $* (sweep $sweep s): the builds differ:" >&2
+    diff "$work/reference.out" "$work/other.out" | head -6 >&2 || true
+    cmp "$work/reference.wav" "$work/other.wav" >&2 || true
+  fi
+}
+sweeps=(3 0.5 7.25)
+i=0
+for script in "${sound_cases[@]}"; do
+  check_sound "${sweeps[$((i % 3))]}" -e "$script"
+  i=$((i + 1))
+done
+
 python3 tests/cross/random_scripts.py --seed 20261217 --count "$count" "$work/scripts"
+i=0
+for script in "$work"/scripts/*.txt; do
+  if [ $((i % 10)) -eq 0 ]; then check_sound 2 --script "$script"; fi
+  i=$((i + 1))
+done
+echo "compare_builds: sounds: ${sound_same} of ${sound_checked} give the same WAV bytes and cues"
+
 same=0
 shown=0
 for script in "$work"/scripts/*.txt; do

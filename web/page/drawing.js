@@ -3,7 +3,8 @@
 // Owns: showPicture, canvasLost, pageCalls, showHint.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
 // pictureData, pictureAddress, warmingUp), failures (showFailure, thrownText), link (addressFollows),
-// layout (layout, showReduced), describing (pictureRedrawn, viewOpened).
+// layout (layout, showReduced), describing (pictureRedrawn, viewOpened), sound (soundRedrawn,
+// soundViewOpened).
 
 function showPicture() {
   redrawPending = false;
@@ -102,10 +103,12 @@ var pageCalls = {
     if (warmingUp) return;
     redrawPending = true;
     pictureRedrawn();
+    soundRedrawn();
   },
   viewOpened: function () {
     if (warmingUp) return;
     viewOpened();
+    soundViewOpened();
   },
   failure: function (message) {
     showFailure(message);
