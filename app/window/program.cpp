@@ -33,7 +33,11 @@ const char kUsage[] =
     "               pixel-sharp; a size larger than the screen is reduced to one that fits\n"
     "  --scale fit  the largest size that fits the screen (for a projector)\n"
     "  --help       this text\n"
-    "  --version    the program's version\n";
+    "  --version    the program's version\n"
+    "\n"
+    "Keys: O plays the picture as sound and stops it (a sweep across the range, or the function\n"
+    "over one turn, with cues; remembered), T a tone for the value under the pointer while it\n"
+    "moves, ',' and '.' a shorter or longer sweep.\n";
 const char kVersionLine[] = "kansu " KANSU_VERSION "\n";
 
 std::optional<std::string> ParseProgramArguments(int argc, const char* const* argv,

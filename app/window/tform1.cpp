@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRadioButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
@@ -42,6 +43,7 @@
 #include "canvas/svg_canvas.h"
 #include "io/output_file.h"
 #include "app/window/failure_report.h"
+#include "app/window/sound_player.h"
 
 namespace kansu {
 
@@ -105,6 +107,7 @@ TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
     BuildLayout();
     AttachHandlers();
     AddShortcuts();
+    LoadSoundSettings();
     Image2->SetPicture(LoadPiPicture(piPictureDirectory));
     logic_.Start();
   } catch (...) {
@@ -305,11 +308,13 @@ void TForm1::Image1Redrawn(int X, int Y) {
   drawn_ = true;
   Image1->Refresh();
   restTimer_->start();  // again from the start: the pointer has not rested yet
+  PlayPictureSound(true);
 }
 
 void TForm1::ViewOpened() {
   restTimer_->stop();
   DescribePictureNow();
+  PlayPictureSound(false);
 }
 
 void TForm1::DescribePictureNow() {
@@ -351,7 +356,87 @@ void TForm1::AddShortcuts() {
   standard->setContext(Qt::WindowShortcut);
   connect(standard, &QShortcut::activated, this,
           [this] { RunGuarded(this, [&] { SetTextSize(TextSize::Standard); }); });
+
+  // The picture's sound: O turns it on and off, T the following tone, "," and "." the sweep's
+  // length. The window has no room for a button, so the keys are in the window's accessible
+  // description (what a screen reader says of the window) and in kansu --help.
+  auto soundKey = [this](Qt::Key key, auto run) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, run] { RunGuarded(this, [&] { run(); }); });
+  };
+  soundKey(Qt::Key_O, [this] { ToggleSound(); });
+  soundKey(Qt::Key_T, [this] { ToggleSoundTone(); });
+  soundKey(Qt::Key_Comma, [this] { ChangeSoundSweep(-1); });
+  soundKey(Qt::Key_Period, [this] { ChangeSoundSweep(1); });
+  setAccessibleDescription(QStringLiteral(
+      "O キーで絵を音で聞けます（もう一度押すと止まります）。T キーで、動かしている間その位置の値の音。"
+      "「,」と「.」で音を短く、長くします。"));
 }
+
+namespace {
+
+// The sweep's lengths the keys step through, in milliseconds.
+constexpr int kSoundSweeps[] = {1000, 1500, 2000, 3000, 5000, 8000, 12000};
+
+}  // namespace
+
+void TForm1::LoadSoundSettings() {
+  sound_ = new SoundPlayer(this);
+  QSettings settings(QStringLiteral("kansu"), QStringLiteral("kansu"));
+  soundOn_ = settings.value(QStringLiteral("sound")).toString() == QStringLiteral("on");
+  soundToneOn_ = settings.value(QStringLiteral("sound-tone")).toString() == QStringLiteral("on");
+  const int sweep = settings.value(QStringLiteral("sound-sweep")).toInt();
+  if (std::find(std::begin(kSoundSweeps), std::end(kSoundSweeps), sweep) != std::end(kSoundSweeps))
+    soundSweepMs_ = sweep;
+  connect(restTimer_, &QTimer::timeout, this, [this] { RunGuarded(this, [&] { PlayPictureSound(false); }); });
+}
+
+void TForm1::PlayPictureSound(bool tone) {
+  if (!soundOn_ || (tone && !soundToneOn_) || !drawn_) return;
+  sound_->Play(tone ? audio::ComputePointerTone(drawnState_, drawnX_, drawnY_)
+                    : audio::ComputeAudioGraph(drawnState_, drawnX_, drawnY_, {soundSweepMs_}));
+}
+
+void TForm1::ToggleSound() {
+  soundOn_ = !soundOn_;
+  QSettings settings(QStringLiteral("kansu"), QStringLiteral("kansu"));
+  if (soundOn_) {
+    settings.setValue(QStringLiteral("sound"), QStringLiteral("on"));
+    PlayPictureSound(false);
+  } else {
+    settings.remove(QStringLiteral("sound"));
+    sound_->Stop();
+  }
+}
+
+void TForm1::ToggleSoundTone() {
+  if (!soundOn_) return;
+  soundToneOn_ = !soundToneOn_;
+  QSettings settings(QStringLiteral("kansu"), QStringLiteral("kansu"));
+  if (soundToneOn_) {
+    settings.setValue(QStringLiteral("sound-tone"), QStringLiteral("on"));
+  } else {
+    settings.remove(QStringLiteral("sound-tone"));
+  }
+}
+
+void TForm1::ChangeSoundSweep(int step) {
+  if (!soundOn_) return;
+  const int* at = std::find(std::begin(kSoundSweeps), std::end(kSoundSweeps), soundSweepMs_);
+  const auto count = static_cast<int>(std::size(kSoundSweeps));
+  int index = at == std::end(kSoundSweeps) ? 3 : static_cast<int>(at - std::begin(kSoundSweeps));
+  index = std::clamp(index + step, 0, count - 1);
+  soundSweepMs_ = kSoundSweeps[index];
+  QSettings settings(QStringLiteral("kansu"), QStringLiteral("kansu"));
+  if (soundSweepMs_ == audio::kDefaultSweepMilliseconds) {
+    settings.remove(QStringLiteral("sound-sweep"));
+  } else {
+    settings.setValue(QStringLiteral("sound-sweep"), soundSweepMs_);
+  }
+  PlayPictureSound(false);
+}
+
 
 void TForm1::SetTextSize(TextSize size, bool remember) {
   if (remember) RememberTextSize(size);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/audio_graph.h"
 #include "app/form_layout.h"
 #include "app/form_logic.h"
 #include "app/keyboard_pointer.h"
@@ -23,6 +24,8 @@ class QRadioButton;
 class QTimer;
 
 namespace kansu {
+
+class SoundPlayer;
 
 // The main window: the menu, the three choice buttons and the two image controls, built from
 // the form's description (app/form_layout.h) and placed absolutely in its client area below the
@@ -85,6 +88,19 @@ class TForm1 : public QMainWindow, public FormHost {
   // F2: the glossary of the program's terms, the terms of the picture on the screen first.
   void OpenGlossary();
   GlossaryDialog* Glossary() const { return glossary_; }
+  // The picture's sound (audio::ComputeAudioGraph of the picture on the surface), off until the
+  // user turns it on with the key O; remembered in QSettings("kansu", "kansu") under "sound"
+  // ("on", or absent). While it is on, the sound plays when a view opens and when the pointer has
+  // rested after a redraw; with the following tone (key T, "sound-tone") a short tone of the value
+  // under the pointer plays at every redraw; "," and "." make the sweep shorter and longer
+  // ("sound-sweep", in milliseconds).
+  bool SoundOn() const { return soundOn_; }
+  bool SoundToneOn() const { return soundToneOn_; }
+  int SoundSweepMilliseconds() const { return soundSweepMs_; }
+  void ToggleSound();
+  void ToggleSoundTone();
+  void ChangeSoundSweep(int step);
+  SoundPlayer& Sound() { return *sound_; }
 
   // FormHost
   Canvas& Image1Canvas() override;
@@ -135,6 +151,9 @@ class TForm1 : public QMainWindow, public FormHost {
   // The faces of the text size in force, and the choice buttons placed for their captions.
   void ApplyTextSize();
   void PlaceChoices();
+  void LoadSoundSettings();
+  // Plays the picture's sound (or the following tone) when the sound is on.
+  void PlayPictureSound(bool tone);
 
   FormLogic logic_;
   KeyboardPointer pointer_;
@@ -152,6 +171,10 @@ class TForm1 : public QMainWindow, public FormHost {
   bool drawn_ = false;
   TextSize textSize_ = TextSize::Standard;
   GlossaryDialog* glossary_ = nullptr;
+  SoundPlayer* sound_ = nullptr;
+  bool soundOn_ = false;
+  bool soundToneOn_ = false;
+  int soundSweepMs_ = audio::kDefaultSweepMilliseconds;
 };
 
 // The one main window of the program, set from the start of its construction; null before,

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QClipboard>
 #include <QDir>
@@ -32,10 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/audio_graph.h"
 #include "app/draw_view.h"
 #include "app/form_layout.h"
 #include "app/pi_picture_file.h"
 #include "app/window/failure_report.h"
+#include "app/window/sound_player.h"
 #include "canvas/raster_canvas.h"
 #include "support/surface_image.h"
 
@@ -966,6 +969,71 @@ TEST(StartupTest, Form1FollowsTheWindowsLife) {
     EXPECT_EQ(Form1, &form);
   }
   EXPECT_EQ(Form1, nullptr);
+}
+
+// ---- The picture's sound ----
+
+// The window with its settings in a folder of the test's own, so that nothing of the machine's is
+// read or written.
+class SoundTest : public KeysTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    KeysTest::SetUp();
+  }
+  QString Remembered(const char* key) {
+    return QSettings(QStringLiteral("kansu"), QStringLiteral("kansu")).value(Q(key)).toString();
+  }
+  // A clip a device took, where the machine has one; none without.
+  int Played(int clips) { return form->Sound().HasOutput() ? clips : 0; }
+
+  QTemporaryDir config_;
+};
+
+TEST_F(SoundTest, OffUntilTheKeyTurnsItOnThenThePicturesSoundAndTheChoiceIsKept) {
+  EXPECT_FALSE(form->SoundOn());
+  form->D1->trigger();
+  Move(QPointF(300, 10));
+  EXPECT_TRUE(form->Sound().LastClip().samples.empty()) << "nothing sounds while it is off";
+
+  Key(form->RadioButton1, Qt::Key_O);
+  ASSERT_TRUE(form->SoundOn());
+  EXPECT_EQ(Remembered("sound"), Q("on"));
+  const audio::AudioGraph expected = audio::ComputeAudioGraph(form->Logic().State(), 300, 10, {});
+  EXPECT_EQ(form->Sound().LastClip().samples, expected.samples) << "the picture on the surface";
+  EXPECT_EQ(form->Sound().ClipsPlayed(), Played(1));
+
+  // A view opened plays at once; "." makes the sweep longer and plays it again.
+  form->T1->trigger();
+  EXPECT_EQ(form->Sound().LastClip().samples,
+            audio::ComputeAudioGraph(form->Logic().State(), 100, 10, {}).samples);
+  Key(form->Image1, Qt::Key_Period);
+  EXPECT_EQ(form->SoundSweepMilliseconds(), 5000);
+  EXPECT_EQ(Remembered("sound-sweep"), Q("5000"));
+  EXPECT_EQ(form->Sound().LastClip().sweepFrames, 5 * audio::kSampleRate);
+
+  // The tone follows the pointer at every movement while T has it on.
+  Key(form->Image1, Qt::Key_T);
+  Move(QPointF(50, 100));
+  EXPECT_EQ(form->Sound().LastClip().samples,
+            audio::ComputePointerTone(form->Logic().State(), 50, 100).samples);
+
+  // Remembered by the next window; the key turns it off again, and that is remembered too.
+  form.reset();
+  form = std::make_unique<ObservedForm>(kAssets);
+  form->show();
+  EXPECT_TRUE(form->SoundOn());
+  EXPECT_TRUE(form->SoundToneOn());
+  EXPECT_EQ(form->SoundSweepMilliseconds(), 5000);
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Key(form->RadioButton1, Qt::Key_O);
+  EXPECT_FALSE(form->SoundOn());
+  EXPECT_EQ(Remembered("sound"), QString());
+  form.reset();
+  form = std::make_unique<ObservedForm>(kAssets);
+  EXPECT_FALSE(form->SoundOn());
 }
 
 }  // namespace
