@@ -46,6 +46,7 @@ var soundSweep = SOUND_SWEEPS.indexOf(Number(soundSetting("sound-sweep"))) >= 0
 var soundContext = null;
 var soundPlaying = null; // the source now sounding
 var soundLast = null; // the samples last played (Int16Array, interleaved), for the tests
+var soundLastTone = null; // the last following tone played
 var soundRest = afterRest(function () { return pointerRestMs; }, function () { playPictureSound(false); });
 
 function audioContext() {
@@ -116,6 +117,7 @@ function playPictureSound(tone) {
   source.start();
   soundPlaying = source;
   soundLast = { samples: samples, buffer: buffer, tone: tone };
+  if (tone) soundLastTone = soundLast;
 }
 
 function showSoundState() {
@@ -226,20 +228,23 @@ document.addEventListener("keydown", function (event) {
   }
 });
 
-// What the browser tests read: the samples last played, as played (the buffer's channels), and
-// the module's samples of the picture on the screen.
+// What the browser tests read: the samples last played and the last following tone, as played
+// (read back from the buffers handed to Web Audio).
+function playedSamples(played) {
+  if (!played) return null;
+  var left = played.buffer.getChannelData(0);
+  var right = played.buffer.getChannelData(1);
+  var out = new Array(left.length * 2);
+  for (var i = 0; i < left.length; ++i) {
+    out[2 * i] = Math.round(left[i] * 32768);
+    out[2 * i + 1] = Math.round(right[i] * 32768);
+  }
+  return { samples: out, tone: played.tone, rate: played.buffer.sampleRate };
+}
+
 window.kansuSound = {
-  lastPlayed: function () {
-    if (!soundLast) return null;
-    var left = soundLast.buffer.getChannelData(0);
-    var right = soundLast.buffer.getChannelData(1);
-    var out = new Array(left.length * 2);
-    for (var i = 0; i < left.length; ++i) {
-      out[2 * i] = Math.round(left[i] * 32768);
-      out[2 * i + 1] = Math.round(right[i] * 32768);
-    }
-    return { samples: out, tone: soundLast.tone, rate: soundLast.buffer.sampleRate };
-  },
+  lastPlayed: function () { return playedSamples(soundLast); },
+  lastTone: function () { return playedSamples(soundLastTone); },
   on: function () { return soundOn; },
   sweep: function () { return soundSweep; },
 };

@@ -98,9 +98,8 @@ describe("the picture's sound", () => {
     await page.keyboard.press("KeyT");
     await menuByKeys(page, "S2");
     await mouseTo(page, 250, 250);
-    await page.waitForFunction(() => window.kansuSound.lastPlayed() && window.kansuSound.lastPlayed().tone,
-      { timeout: 5000 });
-    const played = await lastPlayed(page);
+    await page.waitForFunction(() => window.kansuSound.lastTone() !== null, { timeout: 5000, polling: 50 });
+    const played = await page.evaluate(() => window.kansuSound.lastTone());
     assert.equal(played.tone, true);
     assert.equal(played.samples.length, 2 * 22050 / 5);
     assert.ok(played.samples.some((v) => Math.abs(v) > 1000), "the tone is heard");
