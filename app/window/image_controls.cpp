@@ -90,23 +90,36 @@ RasterCanvas& TImage1::Surface() {
   return *surface_;
 }
 
-int TImage1::SurfacePixel(double devicePixel, double ratio) {
+int TImage1::SurfacePixel(double devicePixel, double ratio, int offset) {
   // Half up, as the toolkit rounds a device position to a logical one (qRound): what a pointer
-  // on device pixel i reports is the pixel shown there.
-  return FloorPixel(std::floor(devicePixel) / ratio + 0.5);
+  // on device pixel d reports is the pixel shown there. In 64 bits: the offset may be as far
+  // from the surface as any int.
+  const double logical = std::floor(std::floor(devicePixel) / ratio + 0.5);
+  return FloorPixel(logical - static_cast<double>(offset));
 }
 
-int TImage1::LeadingDevicePixels(double ratio) {
+int TImage1::DeviceOrigin(int offset, double ratio) {
+  return FloorPixel(std::floor(offset * ratio + 0.5));
+}
+
+int TImage1::LeadingDevicePixels(double ratio, int offset) {
+  const int origin = DeviceOrigin(offset, ratio);
   int n = 0;
-  while (SurfacePixel(-(n + 1), ratio) == 0) ++n;
+  while (n < 16 && SurfacePixel(origin - (n + 1), ratio, offset) == 0) ++n;
   return n;
 }
 
+QPoint TImage1::WindowOffset() const {
+  return window() == this ? QPoint() : mapTo(window(), QPoint(0, 0));
+}
+
 int TImage1::PixelX(double logical) const {
+  // The toolkit gives widgets whole logical pixels (the device position rounded half up), which
+  // are the pixels shown there. A position between pixels (a synthetic event, a tablet) is the
+  // pixel it lies in at one device pixel per pixel, and the one it rounds to at other ratios,
+  // as the toolkit rounds.
   const double ratio = devicePixelRatioF();
-  // Qt divides the device position by the ratio; multiplying back may land a hair below the
-  // whole device pixel it came from.
-  return SurfacePixel(std::floor(logical * ratio + 1e-6), ratio);
+  return FloorPixel(ratio == 1.0 ? std::floor(logical) : std::floor(logical + 0.5));
 }
 
 int TImage1::PixelY(double logical) const { return PixelX(logical); }
@@ -122,13 +135,18 @@ void TImage1::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
     return;
   }
-  // Device pixel i shows surface pixel SurfacePixel(i), nearest neighbour, drawn at the
-  // device's own resolution so the toolkit does not resample it. The last device pixels may
-  // belong to no surface pixel (a pointer there is outside the area): they show the background.
-  const int w = static_cast<int>(std::ceil(width() * ratio));
-  const int h = static_cast<int>(std::ceil(height() * ratio));
-  DeviceImage(scaled_, 0, 0, w, h, ratio);
-  painter.drawImage(QPointF(0, 0), scaled_);
+  // Device pixel d of the window shows surface pixel SurfacePixel(d), nearest neighbour, drawn
+  // at the device's own resolution so the toolkit does not resample it, from the whole device
+  // pixel where the control begins (its place times a fractional ratio may fall between two).
+  // The last device pixels may belong to no surface pixel (a pointer there is outside the
+  // area): they show the background.
+  const QPoint offset = WindowOffset();
+  const int i0 = DeviceOrigin(offset.x(), ratio), j0 = DeviceOrigin(offset.y(), ratio);
+  const int w = static_cast<int>(std::ceil(width() * ratio)) + 1;
+  const int h = static_cast<int>(std::ceil(height() * ratio)) + 1;
+  DeviceImage(scaled_, i0, j0, w, h, ratio);
+  painter.drawImage(QPointF((i0 - offset.x() * ratio) / ratio, (j0 - offset.y() * ratio) / ratio),
+                    scaled_);
 }
 
 QImage TImage1::SurfaceView() const {
@@ -142,13 +160,14 @@ void TImage1::DeviceImage(QImage& out, int i0, int j0, int w, int h, double rati
     out.setDevicePixelRatio(ratio);
   }
   const QRgb background = palette().color(QPalette::Window).rgb();
+  const QPoint offset = WindowOffset();
   std::vector<int> columns(static_cast<std::size_t>(w));
   for (int i = 0; i < w; ++i) {
-    const int x = SurfacePixel(i0 + i, ratio);
+    const int x = SurfacePixel(i0 + i, ratio, offset.x());
     columns[i] = x >= 0 && x < image.width() ? x : -1;
   }
   for (int j = 0; j < h; ++j) {
-    const int y = SurfacePixel(j0 + j, ratio);
+    const int y = SurfacePixel(j0 + j, ratio, offset.y());
     auto* dst = reinterpret_cast<QRgb*>(out.scanLine(j));
     if (y < 0 || y >= image.height()) {
       std::fill(dst, dst + w, background);
@@ -187,24 +206,36 @@ void TImage1::Refresh() {
   }
   update(changed);
   // The device pixels just left of and above the control that show its first column and row.
-  if (parentWidget() && LeadingDevicePixels(ratio) > 0) {
+  const QPoint offset = WindowOffset();
+  if (parentWidget() && (LeadingDevicePixels(ratio, offset.x()) > 0 ||
+                         LeadingDevicePixels(ratio, offset.y()) > 0)) {
     parentWidget()->update(geometry().adjusted(-1, -1, 0, 0));
   }
 }
 
 void TImage1::PaintLeadingPixels(QPainter& painter) {
   const double ratio = devicePixelRatioF();
-  const int n = LeadingDevicePixels(ratio);
-  if (!surface_ || n == 0) return;
-  const int w = static_cast<int>(std::ceil(width() * ratio));
-  const int h = static_cast<int>(std::ceil(height() * ratio));
-  // An L of n device pixels: the row above (corner included) and the column to the left.
-  QImage row, column;
-  DeviceImage(row, -n, -n, w + n, n, ratio);
-  DeviceImage(column, -n, 0, n, h, ratio);
-  const QPointF origin = QPointF(pos()) - QPointF(n / ratio, n / ratio);
-  painter.drawImage(origin, row);
-  painter.drawImage(origin + QPointF(0, n / ratio), column);
+  const QPoint offset = WindowOffset();
+  const int n = LeadingDevicePixels(ratio, offset.x());  // columns left of the control
+  const int m = LeadingDevicePixels(ratio, offset.y());  // rows above it
+  if (!surface_ || (n == 0 && m == 0)) return;
+  const int i0 = DeviceOrigin(offset.x(), ratio), j0 = DeviceOrigin(offset.y(), ratio);
+  const int w = static_cast<int>(std::ceil(width() * ratio)) + 1;
+  const int h = static_cast<int>(std::ceil(height() * ratio)) + 1;
+  // An L of device pixels: the rows above (corner included) and the columns to the left, at the
+  // window's whole device pixels, in the parent's coordinates.
+  const QPointF control = QPointF(pos()) + QPointF((i0 - offset.x() * ratio) / ratio,
+                                                   (j0 - offset.y() * ratio) / ratio);
+  if (m > 0) {
+    QImage row;
+    DeviceImage(row, i0 - n, j0 - m, w + n, m, ratio);
+    painter.drawImage(control - QPointF(n / ratio, m / ratio), row);
+  }
+  if (n > 0) {
+    QImage column;
+    DeviceImage(column, i0 - n, j0, n, h, ratio);
+    painter.drawImage(control - QPointF(n / ratio, 0), column);
+  }
 }
 
 bool TImage1::OverArea(QPointF logical) const {

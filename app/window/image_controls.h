@@ -34,10 +34,13 @@ namespace kansu {
 // until the pointer really moves.
 //
 // On a screen of several device pixels per surface pixel (a HiDPI screen, the projector size),
-// device pixel i (from the control's origin) shows surface pixel floor(i / ratio + 0.5), nearest
-// neighbour, and a pointer on device pixel i is at that same surface pixel (SurfacePixel), so
-// what is under the pointer is what it draws for. The rule is the toolkit's: it rounds device
-// positions to logical ones half up, which is what a widget is given. The toolkit hands a movement to the widget under the position rounded to
+// device pixel d of the window shows the surface pixel of the logical pixel it rounds to,
+// floor(d / ratio + 0.5) less the control's place in the window (SurfacePixel), nearest
+// neighbour; and that is the position the toolkit gives the control for a pointer on device pixel
+// d (it rounds a device position to a logical one half up and hands the widgets whole pixels), so
+// what is under the pointer is what it draws for, at a fractional ratio too (where the control's
+// place times the ratio is no whole device pixel: counted from the control's own first device
+// pixel the rule would put the pointer one pixel off for some positions). The toolkit hands a movement to the widget under the position rounded to
 // whole (logical) pixels, so the far half of the last device pixels would go to the parent; the
 // control watches its parent's movements for those (it turns the parent's mouse tracking on).
 //
@@ -56,12 +59,16 @@ class TImage1 final : public QWidget {
   // The surface's pixels as a QImage over its own buffer (no copy; the surface must exist).
   QImage SurfaceView() const;
 
-  // The surface pixel of device pixel `devicePixel` (counted from the control's origin) at
-  // `ratio` device pixels per surface pixel (> 0); saturates far outside.
-  static int SurfacePixel(double devicePixel, double ratio);
-  // How many device pixels before the control's origin still belong to surface pixel 0 (1 at
+  // The surface pixel that device pixel `devicePixel` of the window shows at `ratio` device
+  // pixels per logical pixel (> 0), for a control `offset` logical pixels from the window's
+  // origin; saturates far outside.
+  static int SurfacePixel(double devicePixel, double ratio, int offset = 0);
+  // The window's device pixel where the control's first device pixel lies (its place times the
+  // ratio, halves up).
+  static int DeviceOrigin(int offset, double ratio);
+  // How many device pixels before the control's first one still show surface pixel 0 (1 at
   // ratio 2: a pointer there is given to the control); its parent shows them.
-  static int LeadingDevicePixels(double ratio);
+  static int LeadingDevicePixels(double ratio, int offset = 0);
 
   // Schedules a repaint of what changed in the picture since the last call (the surface's
   // change record; and of its leading device pixels on the parent).
@@ -90,8 +97,10 @@ class TImage1 final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Device pixels [i0, i0 + w) x [j0, j0 + h) of the picture (i, j from the control's origin).
+  // Device pixels [i0, i0 + w) x [j0, j0 + h) of the picture (i, j device pixels of the window).
   void DeviceImage(QImage& out, int i0, int j0, int w, int h, double ratio) const;
+  // The control's origin in its window, logical pixels.
+  QPoint WindowOffset() const;
   void PaintLeadingPixels(QPainter& painter);
   // The pointer position of an event, in surface pixels.
   int PixelX(double logical) const;

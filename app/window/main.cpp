@@ -2,12 +2,37 @@
 // --scale fit) and say what it is (--help, --version); Qt's own options are left to Qt.
 
 #include <QApplication>
+#include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/window/program.h"
 #include "app/window/window_size.h"
+
+namespace {
+
+QtMessageHandler toolkitMessages = nullptr;
+
+// Qt notes on standard error that it makes its own runtime folder when the session names none
+// (a console login, su, a cron job): it makes it safely (private to the user), so the note tells
+// the user nothing to do. Everything else Qt says goes where it went.
+void QuietRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
+  if (toolkitMessages != nullptr) {
+    toolkitMessages(type, context, message);
+    return;
+  }
+  const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", line.constData());
+  if (type == QtFatalMsg) std::abort();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   kansu::ProgramOptions options;
@@ -24,6 +49,7 @@ int main(int argc, char** argv) {
     std::fputs(kansu::kVersionLine, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  toolkitMessages = qInstallMessageHandler(QuietRuntimeFolderNote);
   // Without a display Qt aborts with a page of advice; one line and a failure status instead.
   kansu::DisplayHold display;
   if (const auto problem = kansu::DisplayProblem(argc, argv, display)) {

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QImageWriter>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +45,7 @@
 #include "canvas/png_encoder.h"
 #include "canvas/svg_canvas.h"
 #include "io/output_file.h"
+#include "app/window/accessibility.h"
 #include "app/window/failure_report.h"
 #include "app/window/sound_player.h"
 
@@ -98,11 +102,48 @@ class FocusFrame final : public QWidget {
   }
 };
 
+// The save dialog's list in Japanese whatever the system's language: the type of each entry and
+// its date, which the toolkit takes from the system's locale and an untranslated name
+// ("Folder"), and the column titles.
+class JapaneseFileList final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const bool folder = files->isDir(source);
+    switch (index.column()) {
+      case 1:
+        return folder ? QString() : japanese.formattedDataSize(files->size(source));
+      case 2: {
+        if (folder) return QString::fromUtf8("フォルダー");
+        const QString suffix = files->fileInfo(source).suffix();
+        return suffix.isEmpty() ? QString::fromUtf8("ファイル")
+                                : suffix.toUpper() + QString::fromUtf8(" ファイル");
+      }
+      default:
+        return japanese.toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd H:mm"));
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    static const char* const kTitles[] = {"名前", "サイズ", "種類", "更新日時"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+      return QString::fromUtf8(kTitles[section]);
+    return QIdentityProxyModel::headerData(section, orientation, role);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
     : QMainWindow(parent), logic_(*this) {
   Form1 = this;
+  InstallAccessibility();
   try {
     BuildLayout();
     AttachHandlers();
@@ -568,6 +609,7 @@ void TForm1::SavePicture() {
   static const QString kSvgFilter = QString::fromUtf8("SVG 画像 (*.svg)");
   auto* dialog = new QFileDialog(this, QString::fromUtf8("画像の保存"), saveDirectory_);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setProxyModel(new JapaneseFileList(dialog));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters({kPngFilter, kSvgFilter});

@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <xcb/xcb.h>
 
 namespace kansu {
@@ -130,9 +134,41 @@ void CentreFrame(QWidget& window, QMargins frame) {
   outer.moveCenter(available.center());
   if (outer.width() > available.width()) outer.moveLeft(available.left());
   if (outer.height() > available.height()) outer.moveTop(available.top());
-  // A top-level window's position is its frame's.
-  window.move(outer.topLeft());
+  // A top-level window's position is its frame's until its native window exists. Once it does
+  // (the frame was asked of the window manager through it) the toolkit places the client area
+  // there and the window manager puts the frame around it: the client goes inside the frame.
+  if (window.testAttribute(Qt::WA_WState_Created)) {
+    window.move(outer.topLeft() + QPoint(margins.left(), margins.top()));
+  } else {
+    window.move(outer.topLeft());
+  }
 }
+
+namespace {
+
+// Whether a Wayland compositor listens at `display` (WAYLAND_DISPLAY: a name in
+// XDG_RUNTIME_DIR, or an absolute path). A name left over from an ended session names no socket
+// that accepts.
+bool WaylandReachable(const std::string& display) {
+  std::string path = display;
+  if (path.empty()) return false;
+  if (path.front() != '/') {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return false;
+    path = std::string(runtime) + "/" + path;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return reached;
+}
+
+}  // namespace
 
 void DisplayHold::Close() {
   if (connection_ != nullptr) xcb_disconnect(static_cast<xcb_connection_t*>(connection_));
@@ -156,9 +192,17 @@ std::optional<std::string> DisplayProblem(int argc, const char* const* argv, Dis
   }
   // The first platform of a list, without its options.
   platform = platform.substr(0, platform.find_first_of(";:"));
+  const char* waylandVariable = std::getenv("WAYLAND_DISPLAY");
+  const std::string wayland = waylandVariable ? waylandVariable : "";
+  if (platform == "wayland") {
+    if (WaylandReachable(wayland)) return std::nullopt;
+    return wayland.empty() ? "no Wayland display to open the window on (WAYLAND_DISPLAY is not set)"
+                           : "cannot connect to the Wayland display \"" + wayland + "\"";
+  }
   if (!platform.empty() && platform != "xcb") return std::nullopt;
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (platform.empty() && wayland != nullptr && *wayland != '\0') return std::nullopt;
+  // A Wayland session's compositor, when it answers; a WAYLAND_DISPLAY left over from a session
+  // that ended leaves the choice to X11's display.
+  if (platform.empty() && WaylandReachable(wayland)) return std::nullopt;
   if (!displayGiven) {
     const char* d = std::getenv("DISPLAY");
     display = d ? d : "";

@@ -15,7 +15,9 @@
 #include <QSet>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -512,6 +514,70 @@ TEST_F(DesktopTest, TheProjectorSizeFitsTheScreenItOpensOn) {
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.width).arg(c.height).arg(c.args.join(' ')).toStdString());
     ExpectWindowFor(c);
+  }
+}
+
+// The picture pixel that device pixel `d` of the window shows at `scale`, for the drawing area
+// `offset` logical pixels from the window's origin: the logical pixel under the device pixel's
+// centre (halves rounded up, as the toolkit rounds a pointer's position), less the offset.
+int ShownPixel(int d, double scale, int offset) {
+  return static_cast<int>(std::floor(d / scale + 0.5)) - offset;
+}
+
+// The window's first device pixel that shows picture pixel `p`.
+int FirstDevicePixel(int p, double scale, int offset) {
+  int d = static_cast<int>(std::ceil((p + offset - 0.5) * scale)) - 2;
+  while (ShownPixel(d, scale, offset) < p) ++d;
+  return d;
+}
+
+// At any scale, fractional ones included, a pointer on a device pixel draws the picture for the
+// picture pixel shown under it. In the second quadratic mode every column is another range, so
+// a pointer one pixel off draws another picture.
+TEST_F(DesktopTest, AtEveryScaleThePointerDrawsForThePixelShownUnderIt) {
+  for (const double scale : {1.0, 1.1, 1.5, 2.0, 2.1, 3.2}) {
+    SCOPED_TRACE(QStringLiteral("--scale %1").arg(scale).toStdString());
+    Desktop desktop(int(std::ceil(760 * scale)) + 40, int(std::ceil(690 * scale)) + 40,
+                    {"--scale", QString::number(scale)});
+    ASSERT_TRUE(desktop.HasWindow());
+    desktop.Keys({"alt+p", "2", "d"});
+    const QRect g = desktop.Geometry();
+    // The drawing area's place in the window: (8, 24) in the client area, below the menu bar.
+    const int left = 8, top = 24 + qRound(g.height() / scale - 632);
+    constexpr int kSamples = 12;
+    int off = 0;
+    QStringList misses;
+    for (int k = 0; k < kSamples; ++k) {
+      // Device pixels spread over the area at every phase against the scale.
+      const int dx = FirstDevicePixel(0, scale, left) + k * int(std::floor(725 * scale / kSamples)) + k % 5;
+      const int dy = FirstDevicePixel(120, scale, top) + 7 * k;
+      const int X = ShownPixel(dx, scale, left), Y = ShownPixel(dy, scale, top);
+      desktop.MoveTo(g.x() + dx, g.y() + dy);
+      const QImage expected = Rendered(QStringLiteral("menu D2; move %1 %2").arg(X).arg(Y));
+      // The screen read back by the display's rule: one device pixel for each picture pixel.
+      QImage shown(expected.size(), QImage::Format_RGB32);
+      for (int attempt = 0; attempt < 8; ++attempt) {
+        const QImage screen = desktop.Screenshot();
+        for (int y = 0; y < shown.height(); ++y) {
+          const int sy = g.y() + FirstDevicePixel(y, scale, top);
+          for (int x = 0; x < shown.width(); ++x)
+            shown.setPixel(x, y, screen.pixel(g.x() + FirstDevicePixel(x, scale, left), sy));
+        }
+        if (shown == expected) break;
+        QThread::msleep(250);
+      }
+      if (shown != expected) {
+        ++off;
+        QString drawn = QStringLiteral("?");
+        for (int d : {-2, -1, 1, 2}) {
+          if (shown == Rendered(QStringLiteral("menu D2; move %1 %2").arg(X + d).arg(Y))) drawn = QString::number(X + d);
+        }
+        misses << QStringLiteral("device %1 shows %2, drew %3").arg(dx).arg(X).arg(drawn);
+      }
+    }
+    std::printf("# --scale %g: %d of %d sampled pointer positions drew another pixel\n", scale, off,
+                kSamples);
+    EXPECT_EQ(off, 0) << misses.join("; ").toStdString();
   }
 }
 

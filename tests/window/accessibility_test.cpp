@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -46,7 +48,52 @@ TEST_F(AccessibilityTest, TheAreaIsNamedAndSaysThereIsNoPictureYet) {
   QAccessibleInterface* area = QAccessible::queryAccessibleInterface(form->Image1);
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->text(QAccessible::Name), QString::fromUtf8("描画領域"));
+  EXPECT_EQ(area->role(), QAccessible::Graphic) << "a picture, not a filler";
+  EXPECT_TRUE(area->state().focusable);
   EXPECT_EQ(Description(), QString::fromStdString(DescribePicture(ViewState{}, 0, 0)));
+}
+
+// The key a screen reader announces for a menu's item is the key that runs it while the menu is
+// open: its access key alone; the menu bar's items keep Alt with theirs.
+TEST_F(AccessibilityTest, MenuItemsReportTheKeysThatRunThem) {
+  const struct {
+    QAction* TForm1::*item;
+    const char* name;
+    const char* key;
+  } items[] = {{&TForm1::D1, "下に凸(D)", "D"}, {&TForm1::U3, "上に凸(U)", "U"},
+               {&TForm1::S2, "正弦（ＳＩＮ）(S)", "S"}, {&TForm1::T1, "正接（ＴＡＮ）(T)", "T"}};
+  for (const auto& c : items) {
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(form.get()->*c.item);
+    ASSERT_NE(item, nullptr) << c.name;
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(c.name));
+    EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromUtf8(c.key)) << c.name;
+    QAccessibleActionInterface* actions = item->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{QString::fromUtf8(c.key)}) << c.name;
+  }
+  // Through the menus as a screen reader walks them: the bar, a menu, its submenu's item.
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->menuBar());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->childCount(), 2);
+  EXPECT_EQ(bar->child(0)->text(QAccessible::Accelerator), QString::fromUtf8("Alt+P"));
+  EXPECT_EQ(bar->child(1)->text(QAccessible::Accelerator), QString::fromUtf8("Alt+S"));
+  QMenu* trig = nullptr;
+  for (QObject* owner : form->S2->associatedObjects()) {
+    if (auto* m = qobject_cast<QMenu*>(owner)) trig = m;
+  }
+  ASSERT_NE(trig, nullptr);
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(trig);
+  ASSERT_NE(menu, nullptr);
+  QStringList keys;
+  for (int i = 0; i < menu->childCount(); ++i) keys << menu->child(i)->text(QAccessible::Accelerator);
+  EXPECT_EQ(keys, (QStringList{"S", "C", "T"}));
+  // Run from the accessibility's action, as a screen reader does, the item opens its view.
+  trig->popup(QPoint(0, 0));
+  menu->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(form->Logic().State().ViewMode, 300);
+  EXPECT_FALSE(trig->isVisible());
 }
 
 TEST_F(AccessibilityTest, AViewOpeningIsDescribedAtOnce) {

@@ -13,8 +13,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,24 @@ TEST(ProgramTest, WithThePictureItStartsAndKeepsRunning) {
   const ProgramRun r = StartProgram(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"), 1500);
   EXPECT_FALSE(r.finished) << "ended with " << r.exitCode << ": "
                            << r.errorLines.join('\n').toStdString();
+}
+
+TEST(ProgramTest, WithoutASessionsRuntimeFolderItSaysNothingAboutIt) {
+  // A console login or su names no runtime folder; the toolkit makes its own, privately, and its
+  // note about that is no message for the user.
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("XDG_RUNTIME_DIR");
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"));
+  p.start(QString::fromUtf8(KANSU_PROGRAM_PATH), {});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  EXPECT_FALSE(p.waitForFinished(2000)) << "the window is up";
+  p.kill();
+  p.waitForFinished(10000);
+  const QString errors = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_FALSE(errors.contains("XDG_RUNTIME_DIR")) << errors.toStdString();
 }
 
 // ---- The same start-up in this process, where the box can be watched ----
@@ -265,6 +288,26 @@ TEST(WindowSizeTest, TheFrameIsCentredNotTheClientArea) {
   EXPECT_EQ(window.pos().y(), available.top());
 }
 
+TEST(WindowSizeTest, OnceTheNativeWindowExistsTheClientGoesInsideTheCentredFrame) {
+  // The frame is asked of the window manager through the native window, which then exists: the
+  // toolkit places the client area where it is told and the window manager puts the frame
+  // around it, so the client goes where the centred frame's inside begins (placed at the frame's
+  // corner, the title bar stood above the centre, over a panel at the top).
+  QWidget window;
+  window.resize(400, 300);
+  window.winId();
+  ASSERT_TRUE(window.testAttribute(Qt::WA_WState_Created));
+  const QRect available = window.screen()->availableGeometry();
+  CentreFrame(window, QMargins(2, 24, 2, 2));
+  const QPoint frame = available.center() - QPoint(404 / 2, 326 / 2) + QPoint(1, 1);
+  // Where the toolkit puts a created window told to go to the frame's inside corner.
+  QWidget client;
+  client.resize(400, 300);
+  client.winId();
+  client.move(frame + QPoint(2, 24));
+  EXPECT_EQ(window.geometry(), client.geometry());
+}
+
 TEST(ProgramTest, ItsDialogsSpeakJapaneseAndItsIconIsTheInstalledOne) {
   InProcess run(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"));
   QString lookIn, save, icon;
@@ -340,6 +383,71 @@ TEST(ProgramArgumentsTest, WithoutADisplayOneLineAndAFailureInsteadOfAnAbort) {
   const Finished unreachable = RunWith({"--scale", "fit"}, env);
   EXPECT_EQ(unreachable.exitCode, 1);
   EXPECT_EQ(unreachable.err, "kansu: cannot connect to the display \":9999\"\n");
+}
+
+// A Wayland session's name for its compositor, left in the environment after the session ended:
+// one line and a failure, as for a missing X display; a compositor that answers is left to Qt.
+TEST(ProgramArgumentsTest, AStaleWaylandDisplayIsNoDisplay) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  // A socket file nobody listens on any more, as an ended compositor leaves it.
+  const QByteArray stale = QFile::encodeName(runtime.path() + "/wayland-0");
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, stale.constData(), std::size_t(stale.size()) + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+  }
+  QProcessEnvironment env = Displayless();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  for (const char* name : {"wayland-0", "wayland-9"}) {
+    env.insert("WAYLAND_DISPLAY", QString::fromUtf8(name));
+    const Finished run = RunWith({}, env);
+    EXPECT_EQ(run.exitCode, 1) << name << ": not Qt's abort (134)";
+    EXPECT_EQ(run.err,
+              "kansu: no display to open the window on (DISPLAY is not set): start it in a desktop "
+              "session, or under xvfb-run\n")
+        << name;
+  }
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  const Finished asked = RunWith({}, env);
+  EXPECT_EQ(asked.exitCode, 1);
+  EXPECT_EQ(asked.err, "kansu: cannot connect to the Wayland display \"wayland-9\"\n");
+
+  // A compositor that answers: the choice is Qt's.
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  const QByteArray live = QFile::encodeName(runtime.path() + "/wayland-1");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, live.constData(), std::size_t(live.size()) + 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+  const QByteArray oldDisplay = qgetenv("DISPLAY");
+  const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  qputenv("WAYLAND_DISPLAY", "wayland-1");
+  qunsetenv("DISPLAY");
+  qunsetenv("QT_QPA_PLATFORM");
+  kansu::DisplayHold hold;
+  const char* const argv[] = {"kansu", nullptr};
+  EXPECT_EQ(kansu::DisplayProblem(1, argv, hold), std::nullopt);
+  qputenv("WAYLAND_DISPLAY", "wayland-0");
+  EXPECT_NE(kansu::DisplayProblem(1, argv, hold), std::nullopt);
+  ::close(listening);
+  const auto restore = [](const char* name, const QByteArray& value) {
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+  };
+  restore("XDG_RUNTIME_DIR", oldRuntime);
+  restore("WAYLAND_DISPLAY", oldWayland);
+  restore("DISPLAY", oldDisplay);
+  restore("QT_QPA_PLATFORM", oldPlatform);
 }
 
 TEST(ProgramArgumentsTest, ABadScaleEndsTheProgramWithStatusTwoBeforeAnyWindow) {

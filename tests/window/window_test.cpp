@@ -16,6 +16,8 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -646,6 +648,36 @@ TEST(SurfacePixelTest, DevicePixelsRoundHalfUpAsTheToolkitDoes) {
   for (const auto& [ratio, n] : leading) EXPECT_EQ(TImage1::LeadingDevicePixels(ratio), n) << ratio;
 }
 
+// A control whose place in the window times the ratio is no whole device pixel (the drawing
+// area at 8, 44 at --scale 1.1, 1.5, 2.1, 3.2): device pixel d of the window shows the logical
+// pixel d rounds to, as the toolkit gives it to a pointer there, not a pixel counted from the
+// control's first device pixel.
+TEST(SurfacePixelTest, AtAFractionalRatioThePixelIsTheWindowsRoundedOne) {
+  const struct {
+    double device, ratio;
+    int offset, pixel;
+  } cases[] = {
+      {9, 1.1, 8, 0},    {8, 1.1, 8, -1},   {48, 1.1, 44, 0},  {47, 1.1, 44, -1},
+      {52, 1.1, 44, 3},  {53, 1.1, 44, 4},  {67, 1.5, 45, 0},  {66, 1.5, 45, -1},
+      {70, 1.5, 45, 2},  {93, 2.1, 44, 0},  {94, 2.1, 44, 1},  {141, 3.2, 44, 0},
+      {140, 3.2, 44, 0},  {136, 3.2, 44, -1}, {1e10, 1.1, -2147483647 - 1, INT_MAX},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TImage1::SurfacePixel(c.device, c.ratio, c.offset), c.pixel)
+        << c.device << " at " << c.ratio << ", offset " << c.offset;
+  }
+  const struct {
+    int offset;
+    double ratio;
+    int origin, leading;
+  } places[] = {{8, 1.1, 9, 0}, {44, 1.1, 48, 0}, {45, 1.5, 68, 1}, {44, 2.1, 92, 0},
+                {44, 3.2, 141, 1}, {8, 2, 16, 1}};
+  for (const auto& p : places) {
+    EXPECT_EQ(TImage1::DeviceOrigin(p.offset, p.ratio), p.origin) << p.offset << " at " << p.ratio;
+    EXPECT_EQ(TImage1::LeadingDevicePixels(p.ratio, p.offset), p.leading) << p.offset << " at " << p.ratio;
+  }
+}
+
 // ---- Re-entry, the keyboard pointer, copy and save ----
 
 TEST_F(WindowTest, APointerEnteringTheAreaIsAMovementAtItsPosition) {
@@ -849,6 +881,47 @@ TEST_F(KeysTest, TheSuggestedNameNamesTheView) {
     QApplication::processEvents();
     EXPECT_EQ(form->SaveDialog(), nullptr);
   }
+}
+
+TEST_F(KeysTest, TheSaveDialogListsTypesAndDatesInJapaneseWhateverTheSystemsLanguage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("worksheets"));
+  {
+    QFile png(dir.filePath("sin.png"));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write("x");
+  }
+  const QLocale before = QLocale();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  form->SavePicture();
+  QFileDialog* dialog = form->SaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->setDirectory(dir.path());
+  auto* list = dialog->findChild<QTreeView*>(Q("treeView"));
+  ASSERT_NE(list, nullptr);
+  QAbstractItemModel* model = list->model();
+  const auto rowOf = [&](const QString& name) {
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+      if (model->index(row, 0, list->rootIndex()).data().toString() == name) return row;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(Q("worksheets")) >= 0 && rowOf(Q("sin.png")) >= 0; }, 5000));
+  const auto cell = [&](const QString& name, int column) {
+    return model->index(rowOf(name), column, list->rootIndex()).data().toString();
+  };
+  EXPECT_EQ(cell(Q("worksheets"), 2), Q("フォルダー"));
+  EXPECT_EQ(cell(Q("sin.png"), 2), Q("PNG ファイル"));
+  const QRegularExpression japaneseDate(Q("^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}$"));
+  EXPECT_TRUE(japaneseDate.match(cell(Q("sin.png"), 3)).hasMatch()) << cell(Q("sin.png"), 3).toStdString();
+  EXPECT_TRUE(japaneseDate.match(cell(Q("worksheets"), 3)).hasMatch());
+  QStringList titles;
+  for (int column = 0; column < 4; ++column)
+    titles << model->headerData(column, Qt::Horizontal).toString();
+  EXPECT_EQ(titles, (QStringList{Q("名前"), Q("サイズ"), Q("種類"), Q("更新日時")}));
+  dialog->reject();
+  QApplication::processEvents();
+  QLocale::setDefault(before);
 }
 
 TEST_F(KeysTest, WritingByNameAndAFailedWriteIsShownAndLeavesNoFile) {
