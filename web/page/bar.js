@@ -309,16 +309,22 @@ function placeBar() {
   var width = document.documentElement.clientWidth || window.innerWidth;
   var height = document.documentElement.clientHeight || window.innerHeight;
   var form = formElement.getBoundingClientRect();
-  barElement.classList.remove("folded", "horizontal");
+  barElement.classList.remove("folded", "horizontal", "columns");
   barElement.style.left = "0px";
   barElement.style.top = "0px";
   var tall = barTools.getBoundingClientRect();
+  if (height < tall.height + 2 * BAR_GAP) {
+    // A column taller than the window stands as two columns beside the form.
+    barElement.classList.add("columns");
+    tall = barTools.getBoundingClientRect();
+  }
   var place = null;
   if (width - form.right >= tall.width + 2 * BAR_GAP && height >= tall.height + 2 * BAR_GAP) {
     place = { left: form.right + BAR_GAP, top: form.top };
   } else if (form.left >= tall.width + 2 * BAR_GAP && height >= tall.height + 2 * BAR_GAP) {
     place = { left: form.left - BAR_GAP - tall.width, top: form.top };
   } else {
+    barElement.classList.remove("columns");
     barElement.classList.add("horizontal");
     var wide = barTools.getBoundingClientRect();
     var left = Math.max(BAR_GAP, form.left + (form.width - wide.width) / 2);
