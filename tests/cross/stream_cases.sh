@@ -456,6 +456,8 @@ check_replaced_by_another_user() {
 # Signals the caller ignores stay ignored: under nohup a hang-up, and in a shell's background job
 # an interrupt, while the picture is renamed: the run finishes.
 case_ignored_signals() {
+  # A sanitizer build's leak checker cannot run under a tracer (strace): it would end the run.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   nohup strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
     -e inject=rename,renameat,renameat2:signal=SIGHUP:when=1 \
     "${renderer[@]}" --assets "$assets" -e 'menu D1' --svg hup.svg </dev/null >/dev/null 2>&1
