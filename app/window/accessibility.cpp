@@ -15,7 +15,7 @@ namespace kansu {
 
 namespace {
 
-// A caption's access key ("範囲固定・グラフ移動(&1)" -> "1"); "" for none. "&&" is a plain "&".
+// A caption's access key (the character after a single "&"); "" for none. "&&" is a plain "&".
 QString AccessKey(const QString& caption) {
   for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != u'&') continue;
