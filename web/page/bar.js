@@ -1,14 +1,16 @@
 // The bar beside the window: the picture saved as PNG or SVG or copied, the picture's link
-// copied or shown as a QR code, fullscreen and help, each a button for finger, pen, mouse and
-// keyboard (Tab reaches them after the drawing area; the arrows move along the bar). It stands
-// in the room the layout leaves beside, below or above the form and takes none from it; where
-// there is none it folds into one button in the browser window's corner, which opens it.
-// Owns: BAR_TOOLS, barElement, barToggle, placeBar, saveSvg, copyLink, showQr, the fullscreen
-// button's state.
+// copied or shown as a QR code, fullscreen, the reading supports, the picture kept one to one
+// (等倍) and help, each a button for finger, pen, mouse and keyboard (Tab reaches them after the
+// drawing area; the arrows move along the bar). It stands in the room the layout leaves it right
+// of the form (in two columns where one is taller than the window) or below it; where the
+// picture takes that room it folds into one button in the browser window's corner, which opens
+// it.
+// Owns: BAR_TOOLS, barElement, barToggle, barSizes, placeBar, showSizeState, saveSvg, copyLink,
+// showQr, the fullscreen button's state.
 // Uses: form (wasm, formElement, hasPicture), failures (guarded), describing
-// (sayDescriptionAgain), keeping (savePicture,
-// copyPicture, pictureName, showStatus), link (pictureLink), help (openHelp,
-// openBarDialog), reading (setRuby, rubyOn, nextTextSize, openGlossary), qrcode (the QR library, joined before the rooms).
+// (sayDescriptionAgain), keeping (savePicture, copyPicture, pictureName, showStatus), link
+// (pictureLink), layout (sizeExact, setSizeExact), help (openHelp, openBarDialog), reading
+// (setRuby, rubyOn, nextTextSize, openGlossary), qrcode (the QR library, joined before the rooms).
 
 var BAR_GAP = 8;
 var NO_LINK_CLIPBOARD = "このブラウザーではリンクをコピーできません。" +
@@ -187,6 +189,7 @@ var BAR_TOOLS = [
   { id: "bar-link", label: "リンクをコピー", title: "この絵を開くリンクをコピー", run: copyLink },
   { id: "bar-qr", label: "QR コード", title: "この絵を開くリンクを QR コードで表示", run: showQr },
   { id: "bar-fullscreen", label: "全画面", title: "画面全体に表示", run: toggleFullscreen },
+  { id: "bar-size", label: "等倍", title: "絵を拡大せず、画面の画素一つに絵の画素一つで表示", run: function () { setSizeExact(!sizeExact()); } },
   { id: "bar-ruby", label: "ふりがな", title: "漢字に読み方（ふりがな）を付ける", run: function () { setRuby(!rubyOn, true); } },
   { id: "bar-text", label: "文字：標準", title: "絵の外の文字の大きさ（標準・大・特大）", run: function () { nextTextSize(); } },
   { id: "bar-glossary", label: "用語集", title: "用語の読み方と訳（F2）", run: function () { openGlossary(); } },
@@ -240,6 +243,12 @@ function showFullscreenState() {
   var on = !!fullscreen && fullscreen.active();
   fullscreenButton.textContent = on ? "全画面を終了" : "全画面";
   fullscreenButton.setAttribute("aria-pressed", on ? "true" : "false");
+}
+
+// 等倍: pressed while the picture is kept one to one.
+var sizeButton = document.getElementById("bar-size");
+function showSizeState() {
+  sizeButton.setAttribute("aria-pressed", sizeExact() ? "true" : "false");
 }
 
 if (fullscreen) {
@@ -299,51 +308,65 @@ document.addEventListener("pointerdown", function (event) {
   if (!barElement.contains(event.target)) closeFoldedBar(false);
 }, true);
 
-// Puts the bar in the largest room beside the form: right, left, below, above; folded in the
-// window's top-right corner when none holds it. The layout calls it after every layout of the
-// form (fit).
-function placeBar() {
+// The bar's sizes as laid out now, for the layout to leave it room: a column, two columns, a
+// row, and the folded bar's one button. The folded bar stays open if it was.
+function barSizes() {
+  var open = barElement.classList.contains("open");
+  barElement.hidden = false;
+  showFullscreenState();
+  barElement.classList.remove("folded", "horizontal", "columns", "open");
+  barElement.style.left = "0px";
+  barElement.style.top = "0px";
+  var size = function (element) {
+    var r = element.getBoundingClientRect();
+    return { width: Math.ceil(r.width), height: Math.ceil(r.height) };
+  };
+  var column = size(barTools);
+  // A column taller than the window stands as two, side by side.
+  barElement.classList.add("columns");
+  var columns = size(barTools);
+  barElement.classList.remove("columns");
+  barElement.classList.add("horizontal");
+  var row = size(barTools);
+  barElement.classList.remove("horizontal");
+  barElement.classList.add("folded");
+  var toggle = size(barToggle);
+  barElement.classList.remove("folded");
+  barElement.classList.toggle("open", open);
+  return { column: column, columns: columns, row: row, toggle: toggle };
+}
+
+// Puts the bar where the layout left it room (fit): a column (or two) right of the form, a row
+// below it, or folded into one button in the window's top-right corner.
+function placeBar(place) {
   if (formElement.hidden) return;
   barElement.hidden = false;
   showFullscreenState();
   var width = document.documentElement.clientWidth || window.innerWidth;
   var height = document.documentElement.clientHeight || window.innerHeight;
   var form = formElement.getBoundingClientRect();
+  var open = barElement.classList.contains("open");
   barElement.classList.remove("folded", "horizontal", "columns");
-  barElement.style.left = "0px";
-  barElement.style.top = "0px";
-  var tall = barTools.getBoundingClientRect();
-  if (height < tall.height + 2 * BAR_GAP) {
-    // A column taller than the window stands as two columns beside the form.
-    barElement.classList.add("columns");
-    tall = barTools.getBoundingClientRect();
-  }
-  var place = null;
-  if (width - form.right >= tall.width + 2 * BAR_GAP && height >= tall.height + 2 * BAR_GAP) {
-    place = { left: form.right + BAR_GAP, top: form.top };
-  } else if (form.left >= tall.width + 2 * BAR_GAP && height >= tall.height + 2 * BAR_GAP) {
-    place = { left: form.left - BAR_GAP - tall.width, top: form.top };
-  } else {
-    barElement.classList.remove("columns");
-    barElement.classList.add("horizontal");
-    var wide = barTools.getBoundingClientRect();
-    var left = Math.max(BAR_GAP, form.left + (form.width - wide.width) / 2);
-    if (width >= wide.width + 2 * BAR_GAP) {
-      if (height - form.bottom >= wide.height + 2 * BAR_GAP) place = { left: left, top: form.bottom + BAR_GAP };
-      else if (form.top >= wide.height + 2 * BAR_GAP) place = { left: left, top: form.top - BAR_GAP - wide.height };
-    }
-    if (!place) barElement.classList.remove("horizontal");
-  }
-  if (place) {
+  if (place === "right" || place === "columns" || place === "below") {
     closeFoldedBar(false);
-    // The bar stays inside the window even when the form is taller than it.
+    barElement.classList.remove("open");
+    barElement.classList.toggle("horizontal", place === "below");
+    barElement.classList.toggle("columns", place === "columns");
     var box = barTools.getBoundingClientRect();
-    place.top = Math.max(BAR_GAP, Math.min(place.top, height - box.height - BAR_GAP));
-    barElement.style.left = Math.round(place.left) + "px";
-    barElement.style.top = Math.round(place.top) + "px";
+    var left = form.right + BAR_GAP;
+    var top = form.top;
+    if (place === "below") {
+      left = Math.max(BAR_GAP, Math.min(form.left + (form.width - box.width) / 2, width - box.width - BAR_GAP));
+      top = form.bottom + BAR_GAP;
+    }
+    // The bar stays inside the window even when the form is taller than it.
+    top = Math.max(BAR_GAP, Math.min(top, height - box.height - BAR_GAP));
+    barElement.style.left = Math.round(left) + "px";
+    barElement.style.top = Math.round(top) + "px";
     return;
   }
   barElement.classList.add("folded");
+  barElement.classList.toggle("open", open);
   var toggle = barToggle.getBoundingClientRect();
   barElement.style.left = Math.round(width - toggle.width - BAR_GAP) + "px";
   barElement.style.top = BAR_GAP + "px";

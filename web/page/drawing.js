@@ -3,7 +3,7 @@
 // Owns: showPicture, canvasLost, pageCalls, showHint.
 // Uses: form (wasm, image1, context, radios, the surface's size, redrawPending, hasPicture,
 // pictureData, pictureAddress, warmingUp), failures (showFailure, thrownText), link (addressFollows),
-// layout (layout, showReduced), describing (pictureRedrawn, viewOpened), sound (soundRedrawn,
+// layout (layout, showShown, refitSoon), describing (pictureRedrawn, viewOpened), sound (soundRedrawn,
 // soundViewOpened).
 
 function showPicture() {
@@ -27,9 +27,10 @@ function showPicture() {
   // copy into the canvas costs more than most redraws. The first picture's rectangles are those
   // that differ from opaque white, laid on opaque white.
   var changes = wasm._kansu_picture_changes() >> 2; // a count, then x, y, width, height of each
-  // The reduced picture, where it is shown, follows the same rectangles (all of it the first time).
+  // The enlarged or reduced copy, where it is shown, follows the same rectangles (all of it the
+  // first time).
   var fresh = !hasPicture || !canvasHoldsPicture; // the canvas holds no picture yet
-  var changed = layout.reduced ? (fresh ? [[0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]] : []) : null;
+  var changed = layout.reduced || layout.enlarged ? (fresh ? [[0, 0, SURFACE_WIDTH, SURFACE_HEIGHT]] : []) : null;
   if (hasPicture && !canvasHoldsPicture) {
     context.putImageData(pictureData, 0, 0);
   } else {
@@ -46,7 +47,7 @@ function showPicture() {
   hasPicture = true;
   canvasHoldsPicture = true;
   addressFollows();
-  if (changed) showReduced(changed, pictureData.data);
+  if (changed) showShown(changed, pictureData.data);
 }
 
 // Whether the canvas still holds the picture last copied into it, so that a redraw may copy only
@@ -59,7 +60,7 @@ function canvasLost() {
   if (!hasPicture || !pictureData || pictureData.data.buffer !== wasm.HEAPU8.buffer) return;
   context.putImageData(pictureData, 0, 0);
   canvasHoldsPicture = true;
-  if (layout.reduced) showReduced();
+  showShown();
 }
 
 image1.addEventListener("contextrestored", canvasLost);
@@ -84,7 +85,10 @@ var pageCalls = {
   choiceCaption: function (index, text) {
     if (warmingUp) return;
     var radio = radios[index];
-    if (radio) radio.nextElementSibling.textContent = text;
+    if (!radio || radio.nextElementSibling.textContent === text) return;
+    radio.nextElementSibling.textContent = text;
+    // A caption of another length may need another place.
+    refitSoon();
   },
   choiceChecked: function (index) {
     if (warmingUp) return;

@@ -171,8 +171,8 @@ function openTop(index, byKeyboard) {
   setBarActive(index);
   grab.hidden = false;
   var bar = barItems[index];
-  // Below the bar, which the larger text and the readings make taller (reading.js).
-  openPopup(MENU[index].items, bar, bar.offsetLeft, menuBar.offsetHeight || MENU_BAR_HEIGHT, byKeyboard);
+  // Below the item, on whichever row of the menu bar it stands (larger text wraps the bar).
+  openPopup(MENU[index].items, bar, bar.offsetLeft, menuBar.offsetTop + bar.offsetTop + bar.offsetHeight, byKeyboard);
 }
 
 function openPopup(items, owner, left, top, byKeyboard) {

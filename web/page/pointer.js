@@ -2,15 +2,20 @@
 // releases, in surface pixels, followed at the document level.
 // Owns: surfacePoint, toInt32, onSurface, moveTo, releaseAt, the contacts on the area, the
 // document's pointer listeners, TAP_DISTANCE, TAP_TIME.
-// Uses: form (wasm, image1, the surface's size), failures (guarded), menus (menuOpen); the
-// module's pointer rule (kansu_pointer_*).
+// Uses: form (wasm, image1, the surface's size), failures (guarded), menus (menuOpen), layout
+// (layout, pictureAlong: the size the picture is shown at); the module's pointer rule
+// (kansu_pointer_*).
 
-// A position of a pointer event as a surface pixel: the canvas may be scaled, and a captured
-// pointer may be far outside it (negative positions included).
+// A position of a pointer event as a surface pixel: the picture pixel shown under it, by the
+// layout's rule (layout.js pictureAlong), from its place in device pixels; a captured pointer
+// may be far outside the area (negative positions included).
 function surfacePoint(event) {
   var rect = image1.getBoundingClientRect();
-  var x = Math.floor((event.clientX - rect.left) * SURFACE_WIDTH / rect.width);
-  var y = Math.floor((event.clientY - rect.top) * SURFACE_HEIGHT / rect.height);
+  var ratio = layout.ratio || 1;
+  var shownWidth = layout.width || Math.round(rect.width * ratio);
+  var shownHeight = layout.height || Math.round(rect.height * ratio);
+  var x = pictureAlong((event.clientX - rect.left) * ratio, shownWidth, SURFACE_WIDTH);
+  var y = pictureAlong((event.clientY - rect.top) * ratio, shownHeight, SURFACE_HEIGHT);
   return { x: toInt32(x), y: toInt32(y) };
 }
 

@@ -7,18 +7,18 @@
 //   <ruby>word<rt aria-hidden="true">reading</rt></ruby>; a screen reader reads the plain text
 //   once. Texts in another language (lang not Japanese), texts no one sees (visually-hidden) and
 //   the picture are left alone. Switched off, every ruby becomes its plain text again.
-// - Text size: 標準, 大 (1.25) and 特大 (1.5), on the root as data-text; page.css has its own
-//   rules for it. The form's menu bar and choice strip grow to hold the larger text and the
-//   readings (textRoom(), which the layout adds to the form's height); the picture stays exact.
+// - Text size: 標準, 大 (1.25) and 特大 (1.5), on the root as data-text, times the size the
+//   browser gives the texts (page.css). The layout measures the texts as laid out, readings
+//   included, and gives the picture the room they leave (layout.js).
 // - The glossary: every term, the terms of the picture on the screen first (the core knows the
 //   texts each picture shows), the Japanese and its reading first, then Chinese (simplified),
 //   Portuguese, Filipino, Vietnamese, English and Spanish.
 // The choices are remembered and carried by a teacher's link (settings `ruby` and `text`).
-// Owns: READINGS, GLOSSARY, rubyOn, textSize, TEXT_SIZES, textRoom, rubyPieces, applyRuby,
-// removeRuby, setRuby, setTextSize, placeChoices, withTextRoom, glossaryDialog, openGlossary,
-// startReadingSupports, the observers and the glossary key's listener.
+// Owns: READINGS, GLOSSARY, rubyOn, textSize, TEXT_SIZES, rubyPieces, applyRuby, removeRuby,
+// setRuby, setTextSize, glossaryDialog, openGlossary, startReadingSupports, the observer and the
+// glossary key's listener.
 // Uses: settings (readSetting, writeSetting, onSetting, shareSetting), form (wasm, formElement,
-// radios, FORM, failureDialog), failures (guarded), help (newBarDialog, closingButtons,
+// failureDialog), failures (guarded), help (newBarDialog, closingButtons,
 // openBarDialog, barDialogOpen), menus (menuOpen), layout (fit).
 
 var READINGS = []; // [[word, reading], ...], longest first: the core's table
@@ -138,38 +138,11 @@ var rubyObserver = new MutationObserver(function (records) {
   });
 });
 
-// The room the form's top needs for the text: the menu bar and the choice strip in the form's
-// pixels beyond the window's 20 and 24. Read by the layout.
-function textRoom() {
-  var scale = textSize.scale;
-  var menu = Math.ceil(20 * scale + (rubyOn ? 12 * scale * 0.6 : 0)) - 20;
-  var strip = Math.ceil(24 * scale + (rubyOn ? 11 * scale * 0.6 : 0)) - 24;
-  return { menu: Math.max(0, menu), strip: Math.max(0, strip) };
-}
-
-// The choice buttons keep the window's places while their captions fit; a larger caption pushes
-// the next button along.
-function placeChoices() {
-  var right = 0;
-  radios.forEach(function (radio, index) {
-    var label = radio.parentElement;
-    label.style.removeProperty("--shift");
-    if (textSize.scale === 1 && !rubyOn) return;
-    var left = FORM.choices[index].left;
-    var shift = Math.max(0, right + 6 - left);
-    if (shift) label.style.setProperty("--shift", shift + "px");
-    right = left + shift + label.scrollWidth;
-  });
-}
-
 function showReadingSupports() {
   var root = document.documentElement;
   root.classList.toggle("ruby", rubyOn);
   if (textSize.value) root.setAttribute("data-text", textSize.value);
   else root.removeAttribute("data-text");
-  var room = textRoom();
-  formElement.style.setProperty("--menu-room", room.menu + "px");
-  formElement.style.setProperty("--strip-room", room.strip + "px");
   var rubyButton = document.getElementById("bar-ruby");
   if (rubyButton) rubyButton.setAttribute("aria-pressed", rubyOn ? "true" : "false");
   var sizeButton = document.getElementById("bar-text");
@@ -177,7 +150,7 @@ function showReadingSupports() {
     sizeButton.textContent = "文字：" + textSize.label;
     sizeButton.setAttribute("aria-label", "文字の大きさ：" + textSize.label);
   }
-  placeChoices();
+  // The layout measures the texts as they now are and gives the picture the room they leave.
   if (!formElement.hidden) fit();
 }
 
@@ -306,32 +279,4 @@ function startReadingSupports() {
   var size = readSetting("text");
   textSize = TEXT_SIZES.filter(function (s) { return s.value === size; })[0] || TEXT_SIZES[0];
   setRuby(readSetting("ruby") === "on", false);
-}
-
-// An arrangement of the layout with the room the texts need: the menu bar's and, where the
-// choice buttons stand above the drawing area, the choice strip's; where they stand beside it,
-// the column as wide as the widest caption.
-function withTextRoom(a) {
-  var room = textRoom();
-  if (!room.menu && !room.strip) return a;
-  var above = a.name === "window";
-  var widest = 0;
-  if (!above) radios.forEach(function (radio) { widest = Math.max(widest, radio.parentElement.scrollWidth); });
-  var wide = above ? 0 : Math.max(0, Math.ceil(widest) + 8 - 124);
-  formElement.style.setProperty("--wide-room", (above ? 0 : wide) + "px");
-  return {
-    name: a.name,
-    width: a.width + wide,
-    height: a.height + room.menu + (above ? room.strip : 0),
-    areaLeft: a.areaLeft,
-    areaTop: a.areaTop + room.menu + (above ? room.strip : 0),
-  };
-}
-
-// A caption that changes (the views' families have their own) moves the buttons after it.
-if (typeof ResizeObserver === "function") {
-  var choicesObserver = new ResizeObserver(function () {
-    if (rubyOn || textSize.scale !== 1) placeChoices();
-  });
-  radios.forEach(function (radio) { choicesObserver.observe(radio.parentElement); });
 }

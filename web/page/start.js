@@ -6,7 +6,7 @@
 // Uses: form (wasm, formElement, radios, context, hasPicture, pictureData, pictureAddress,
 // warmingUp), failures (guarded, thrownText),
 // drawing (pageCalls, showPicture, showHint), describing (describePicture, viewOpened,
-// pictureRedrawn, pointerRestMs, descriptionElement), layout (fit, showReduced),
+// pictureRedrawn, pointerRestMs, descriptionElement), layout (fit, showShown, layout),
 // link (openAddress, readLink), choices (showFormsChoice), menus (runCommand), pointer (moveTo).
 
 function unsupported(detail) {
@@ -202,7 +202,8 @@ wasmBinary.then(function (bytes) {
     // A menu command and a movement over the drawing area as the page runs them for the user.
     runCommand: runCommand,
     moveTo: function (x, y) { moveTo({ x: x, y: y }); },
-    pictureChanged: showReduced,
+    pictureChanged: showShown,
+    layout: function () { return layout; },
     readLink: readLink,
     wasmBytes: wasmByteCount,
   };

@@ -542,6 +542,11 @@ describe("printing, a web server, small screens", () => {
     const [left, top, right, bottom] = box.form;
     assert.ok(left >= 0 && top >= 0, `the form starts on the page (${box.form})`);
     assert.ok(right <= 718 && bottom <= 718, `the form fits A4 in either orientation (${box.form})`);
+    // Nothing wider than the printable width: a wider page is shrunk whole by the browser.
+    await page.setViewport({ width: 718, height: 1047, deviceScaleFactor: 1 });
+    const printed = await page.evaluate(() => [document.documentElement.scrollWidth, document.body.scrollWidth,
+      document.getElementById("form1").getBoundingClientRect().width]);
+    assert.ok(printed.every((w) => w <= 718), `the printed page is ${printed} pixels wide`);
     assert.ok(box.canvas[2] <= right && box.canvas[3] <= bottom, "the picture is inside the form");
     assert.equal(box.visible, "1");
     await page.emulateMediaType(null);
@@ -608,7 +613,7 @@ describe("printing, a web server, small screens", () => {
   }
 });
 
-describe("a resting thumb, pinch-zoom, the focus ring", () => {
+describe("a resting thumb, pinch-zoom, the frame, the messages, the focus ring", () => {
   test("a finger on the picture is followed while a thumb rests on the margin; pinch-zoom stays the browser's", async () => {
     const { page, record } = await openPage(browser, PAGE(), { width: 1024, height: 768, hasTouch: true });
     await menuByKeys(page, "D3");
@@ -631,6 +636,62 @@ describe("a resting thumb, pinch-zoom, the focus ring", () => {
     const actions = await page.evaluate(() => [getComputedStyle(document.documentElement).touchAction,
       getComputedStyle(document.body).touchAction, getComputedStyle(document.getElementById("image1")).touchAction]);
     assert.deepEqual(actions, ["auto", "auto", "none"]);
+    await page.close();
+    assertQuiet(record);
+  });
+
+  // The focus frame (2 pixels of #0067c0, 2 pixels outside the area) on all four sides, in the
+  // window's arrangement, the wide one, reduced and enlarged.
+  for (const [width, height] of [[1024, 768], [1366, 635], [1024, 500], [1920, 1080], [760, 660]]) {
+    test(`${width} x ${height}: the drawing area's focus frame shows on all four sides`, async () => {
+      const { page, record } = await openPage(browser, PAGE(), { width, height });
+      await page.focus("#image1");
+      const r = await rectOf(page, "#image1");
+      const file = path.join(scratch, `frame-${width}x${height}.png`);
+      await page.screenshot({ path: file });
+      const shot = readPng(file);
+      const channels = shot.rgba.length / (shot.width * shot.height);
+      const colour = (x, y) => Array.from(shot.rgba.subarray((y * shot.width + x) * channels, (y * shot.width + x) * channels + 3));
+      const midX = Math.floor(r.left + r.width / 2);
+      const midY = Math.floor(r.top + r.height / 2);
+      const sides = {
+        top: colour(midX, Math.round(r.top) - 3), bottom: colour(midX, Math.round(r.bottom) + 2),
+        left: colour(Math.round(r.left) - 3, midY), right: colour(Math.round(r.right) + 2, midY),
+      };
+      for (const [side, rgb] of Object.entries(sides)) assert.deepEqual(rgb, [0, 103, 192], `the frame's ${side} side`);
+      await page.close();
+      assertQuiet(record);
+    });
+  }
+
+  test("760 x 660: the status of Ctrl+C stays whole, inside the window, clear of the bar", async () => {
+    const { page, record } = await openPage(browser, PAGE(), { width: 760, height: 660 });
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    await page.waitForFunction(() => !document.getElementById("status").hidden);
+    const status = await rectOf(page, "#status");
+    assert.ok(status.left >= 0 && status.top >= 0 && status.right <= 760 && status.bottom <= 660,
+      `inside the window (${JSON.stringify(status)})`);
+    for (const selector of ["#bar-toggle", "#MainMenu1 .menubar-item", "#RadioButton1", "#RadioButton2", "#RadioButton3"]) {
+      const target = await page.evaluate((s) => {
+        const e = document.querySelector(s);
+        const r = (s.startsWith("#Radio") ? e.parentElement : e).getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      }, selector);
+      assert.ok(!overlaps(status, target), `the status runs under ${selector}`);
+    }
+    // Nothing lies over it: its four corners show its own colour on the screen.
+    const file = path.join(scratch, "status-760x660.png");
+    await page.screenshot({ path: file });
+    const shot = readPng(file);
+    const channels = shot.rgba.length / (shot.width * shot.height);
+    const corners = [[status.left + 2, status.top + 2], [status.right - 3, status.top + 2],
+      [status.left + 2, status.bottom - 3], [status.right - 3, status.bottom - 3]].map(([x, y]) => {
+      const at = (Math.floor(y) * shot.width + Math.floor(x)) * channels;
+      return Array.from(shot.rgba.subarray(at, at + 3));
+    });
+    assert.deepEqual(corners, Array(4).fill([0xff, 0xff, 0xe1]), "the status's corners on the screen");
     await page.close();
     assertQuiet(record);
   });

@@ -17,6 +17,10 @@ import { Builder, Key, Origin } from "selenium-webdriver";
 import { launch as launchChromium } from "./browser.mjs";
 
 export const ENGINES = ["chromium", "firefox", "webkit"];
+
+// Thrown by open() where the engine's driver cannot give the page the device pixel ratio or the
+// window size asked.
+export class NotDrivable extends Error {}
 const FIREFOX = process.env.KANSU_FIREFOX || "/usr/bin/firefox-esr";
 const WEBKIT_DRIVER = process.env.KANSU_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
 const MINIBROWSER = process.env.KANSU_MINIBROWSER ||
@@ -57,18 +61,43 @@ async function syntheticSequence(page, pointerType, steps, { captured = true } =
   await page.evaluate(dispatchSequence, pointerType, steps, captured);
 }
 
+// A thumb resting at `thumb` (the primary pointer, pointerId 7) while a second finger (pointerId
+// 9, not primary) goes through `steps`, each implicitly captured by what it touched down on.
+function dispatchWithThumb(thumb, steps) {
+  const send = (type, pointerId, isPrimary, x, y, target) => {
+    const element = target || document.elementFromPoint(x, y) || document.documentElement;
+    element.dispatchEvent(new PointerEvent(type, {
+      bubbles: true, cancelable: true, composed: true, view: window, clientX: x, clientY: y,
+      isPrimary, pointerId, pointerType: "touch", button: type === "pointermove" ? -1 : 0,
+      buttons: type === "pointerup" ? 0 : 1, pressure: type === "pointerup" ? 0 : 0.5, width: 20, height: 20,
+    }));
+    return element;
+  };
+  const thumbElement = send("pointerdown", 7, true, thumb[0], thumb[1]);
+  let finger = null;
+  for (const [kind, x, y] of steps) {
+    if (kind === "down") finger = send("pointerdown", 9, false, x, y);
+    else if (kind === "move") send("pointermove", 9, false, x, y, finger);
+    else if (kind === "up") { send("pointerup", 9, false, x, y, finger); finger = null; }
+  }
+  send("pointerup", 7, true, thumb[0], thumb[1], thumbElement);
+}
+
+const SYNTHETIC_THUMB = "sent synthetic PointerEvents (a primary thumb, pointerId 7, and a second finger, " +
+  "pointerId 9, not primary)";
+
 // ---- Chromium ----
 
 async function chromium() {
   const browser = await launchChromium();
   return {
     name: "chromium",
-    async open(url, { width, height }) {
+    async open(url, { width, height, ratio = 1, started = true }) {
       const page = await browser.newPage();
       const errors = watchErrors(page);
-      await page.setViewport({ width, height, hasTouch: true, deviceScaleFactor: 1 });
+      await page.setViewport({ width, height, hasTouch: true, deviceScaleFactor: ratio });
       await page.goto(url, { waitUntil: "load" });
-      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 10000 });
+      if (started) await page.waitForFunction(() => window.kansu !== undefined, { timeout: 10000 });
       return wrapPuppeteer(page, errors, {
         // Touch through CDP's touch events, which the browser turns into pointer events.
         async touch(steps) {
@@ -78,6 +107,21 @@ async function chromium() {
             else if (kind === "up") await page.touchscreen.touchEnd();
           }
           return "touch: real touch events (CDP)";
+        },
+        // Two real touch points through CDP: the thumb stays down while the finger moves.
+        async touchWithThumb(thumb, steps) {
+          const client = await page.target().createCDPSession();
+          const thumbPoint = { x: thumb[0], y: thumb[1], id: 0 };
+          await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [thumbPoint] });
+          for (const [kind, x, y] of steps) {
+            const finger = { x, y, id: 1 };
+            if (kind === "down") await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [thumbPoint, finger] });
+            else if (kind === "move") await client.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [thumbPoint, finger] });
+            else if (kind === "up") await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [thumbPoint] });
+          }
+          await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+          await client.detach();
+          return "touch with a resting thumb: real touch events, two points (CDP)";
         },
         // A pen through CDP's mouse events with pointerType pen; puppeteer itself sends no pen.
         async pen(steps) {
@@ -114,18 +158,22 @@ async function firefox() {
   });
   return {
     name: "firefox",
-    async open(url, { width, height }) {
+    async open(url, { width, height, ratio = 1, started = true }) {
       const page = await browser.newPage();
       const errors = watchErrors(page);
-      await page.setViewport({ width, height, deviceScaleFactor: 1 });
+      await page.setViewport({ width, height, deviceScaleFactor: ratio });
       await page.goto(url, { waitUntil: "load" });
-      await page.waitForFunction(() => window.kansu !== undefined, { timeout: 10000 });
+      if (started) await page.waitForFunction(() => window.kansu !== undefined, { timeout: 10000 });
       return wrapPuppeteer(page, errors, {
         async touch(steps) {
           await syntheticSequence(page, "touch", steps);
           return "touch: Firefox's WebDriver BiDi cannot send touch in headless Firefox " +
             "(input.performActions fails); sent synthetic PointerEvents (pointerType touch, " +
             "implicitly captured) instead";
+        },
+        async touchWithThumb(thumb, steps) {
+          await page.evaluate(dispatchWithThumb, thumb, steps);
+          return `touch with a resting thumb: Firefox's BiDi cannot send touch headless; ${SYNTHETIC_THUMB}`;
         },
         async pen(steps) {
           await syntheticSequence(page, "pen", steps);
@@ -296,6 +344,10 @@ async function webkit() {
         return "touch: WebKitWebDriver delivers touch actions as mouse events; sent synthetic " +
           "PointerEvents (pointerType touch, implicitly captured) instead";
       },
+      async touchWithThumb(thumb, steps) {
+        await page.evaluate(dispatchWithThumb, thumb, steps);
+        return `touch with a resting thumb: WebKitWebDriver delivers touch as mouse events; ${SYNTHETIC_THUMB}`;
+      },
       async pen(steps) {
         // After the area captures a pen, WebKit sends its movements and lift to the element
         // under it (<html> outside the area): the synthetic events go there too.
@@ -317,7 +369,11 @@ async function webkit() {
   };
   return {
     name: "webkit",
-    async open(url, { width, height }) {
+    async open(url, { width, height, ratio = 1, started = true }) {
+      if (ratio !== 1) {
+        // WebDriver classic sets no device pixel ratio, and WebKit's zoom leaves it at 1.
+        throw new NotDrivable(`webkit: WebKitWebDriver cannot set ${ratio} device pixels per CSS pixel`);
+      }
       await driver.get(url);
       // The window's size is the viewport's plus its own parts, which take a moment to settle:
       // resized until the viewport is the size asked.
@@ -331,8 +387,11 @@ async function webkit() {
         await new Promise((r) => setTimeout(r, 100));
       }
       if (viewport[0] !== width || viewport[1] !== height) {
-        throw new Error(`WebKit's viewport is ${viewport.join(" x ")}, not ${width} x ${height}`);
+        // MiniBrowser's window has a least width (its toolbar's).
+        const Failure = viewport[0] > width ? NotDrivable : Error;
+        throw new Failure(`WebKit's viewport is ${viewport.join(" x ")}, not ${width} x ${height}`);
       }
+      if (!started) return page;
       await driver.wait(async () => driver.executeScript("return window.kansu !== undefined;"), 10000);
       await driver.executeScript(`
         window.__kansuErrors = [];

@@ -3,11 +3,13 @@
 // keyboard pointer, its canvas holds exactly what kansu-render draws for the same events.
 // Where an engine's driver cannot send an input, the test says what it sent instead.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import http from "node:http";
 import { after, before, describe, test } from "node:test";
-import { ENGINES, launchEngine } from "./engines.mjs";
+import { ENGINES, NotDrivable, launchEngine } from "./engines.mjs";
 import {
-  FAULTS_PAGE, PAGE, assertSamePicture, clickChoice, menuByKeys, menuByMouse, mouseTo, pageState,
-  surfaceToPage,
+  FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, clickChoice, menuByKeys,
+  menuByMouse, mouseTo, nativePicture, pageState, surfaceToPage,
 } from "./support.mjs";
 
 const ENGINE = process.env.KANSU_ENGINE || "chromium";
@@ -28,8 +30,8 @@ after(async () => {
   if (engine) await engine.close();
 });
 
-async function open(size = { width: 1024, height: 768 }) {
-  return engine.open("file://" + PAGE(), size);
+async function open(size = { width: 1024, height: 768 }, fragment = "") {
+  return engine.open("file://" + PAGE() + fragment, size);
 }
 
 async function assertQuiet(page) {
@@ -341,3 +343,253 @@ function linesLostInReduction() {
   }
   return lost;
 }
+
+// ---- The size: the picture as large as the room, the texts at the browser's size ----
+
+// The picture the screen should show at `width` x `height` device pixels: each device pixel the
+// picture pixel under its centre.
+function enlarged(rgba, width, height) {
+  const out = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < height; ++i) {
+    const y = Math.floor((i + 0.5) * SURFACE_HEIGHT / height);
+    for (let j = 0; j < width; ++j) {
+      const x = Math.floor((j + 0.5) * SURFACE_WIDTH / width);
+      rgba.copy(out, (i * width + j) * 4, (y * SURFACE_WIDTH + x) * 4, (y * SURFACE_WIDTH + x) * 4 + 4);
+    }
+  }
+  return out;
+}
+
+// What the page shows of its drawing area: the copy's size and pixels (the canvas itself where
+// it is shown one to one), its size on the screen, its corner, and the texts' heights.
+function shownArea() {
+  const form = document.getElementById("form1");
+  const area = document.getElementById("image1");
+  const copied = form.classList.contains("enlarged") || form.classList.contains("reduced");
+  const canvas = copied ? document.getElementById("image1-shown") : area;
+  const r = canvas.getBoundingClientRect();
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let text = "";
+  for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+  const root = document.documentElement;
+  return {
+    ratio: devicePixelRatio,
+    pixels: [canvas.width, canvas.height],
+    css: [r.width, r.height],
+    corner: [r.left * devicePixelRatio, r.top * devicePixelRatio],
+    rgba: btoa(text),
+    menuItems: Array.from(document.querySelectorAll(".menubar-item"), (e) => e.getBoundingClientRect().height),
+    scrolls: root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight,
+  };
+}
+
+async function openSized(size, fragment = "") {
+  try {
+    return await open(size, fragment);
+  } catch (error) {
+    if (error instanceof NotDrivable) {
+      console.log(`${ENGINE}: not run: ${error.message}`);
+      return null;
+    }
+    throw error;
+  }
+}
+
+describe(`${ENGINE}: the size of the picture and of the texts`, () => {
+  // Window, device pixels per CSS pixel, and the scale the rule gives for the room the texts
+  // leave: a whole number where that loses at most a quarter, else the largest tenth.
+  const SIZES = [
+    [1920, 1080, 1, 1.7], // a projector: 1.71 fits, 1 would lose more than a quarter
+    [960, 540, 2, 1.7], // the same screen at 200% zoom: the texts twice as large, the picture as large
+    [390, 844, 3, 1.5], // a phone, upright
+    [585, 820, 2, 1.5], // an iPad's split view
+    [1366, 768, 1, 1], // a Chromebook: 1.19 fits, 1 loses less than a quarter
+  ];
+  for (const [width, height, ratio, scale] of SIZES) {
+    test(`${width} x ${height} at ${ratio}: the picture at ${scale} device pixels per picture pixel, each the one under its centre`, async () => {
+      const page = await openSized({ width, height, ratio });
+      if (!page) return;
+      await menuByKeys(page, "S2");
+      await mouseTo(page, 250, 150);
+      const script = ["menu S2", "move 250 150"];
+      await assertSamePicture(page, script);
+      const shown = await page.evaluate(shownArea);
+      assert.equal(shown.ratio, ratio);
+      assert.deepEqual(shown.pixels, [Math.round(SURFACE_WIDTH * scale), Math.round(SURFACE_HEIGHT * scale)], "the picture's size in device pixels");
+      // One canvas pixel per device pixel, the corner on a device pixel.
+      assert.deepEqual(shown.css.map((v) => Math.round(v * ratio * 1000) / 1000), shown.pixels);
+      assert.deepEqual(shown.corner.map((v) => Math.abs(v - Math.round(v)) < 1e-3), [true, true], `corner ${shown.corner}`);
+      const expected = enlarged(Buffer.from(nativePicture(script)), shown.pixels[0], shown.pixels[1]);
+      const actual = Buffer.from(shown.rgba, "base64");
+      let differing = 0;
+      for (let i = 0; i < expected.length; i += 4) if (expected.readUInt32LE(i) !== actual.readUInt32LE(i)) ++differing;
+      assert.equal(differing, 0, "device pixels that are not the picture pixel under their centre");
+      // The texts at the browser's size: the menu bar's items at least 18 CSS pixels high.
+      assert.ok(shown.menuItems.every((h) => h >= 18), `menu bar items ${shown.menuItems}`);
+      assert.equal(shown.scrolls, false, "the page scrolls");
+      await assertQuiet(page);
+      await page.close();
+    });
+  }
+
+  // Device pixel j (from the area's left edge) shows picture column floor((j + 0.5) / scale):
+  // at 1.7, device pixel 5 shows column 3, though 5 / 1.7 is 2.9.
+  test("the pointer reports the picture pixel shown under it", async () => {
+    const page = await open({ width: 1920, height: 1080 });
+    await menuByKeys(page, "S2");
+    const rect = await page.evaluate(() => {
+      const r = document.getElementById("image1").getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width };
+    });
+    assert.equal(rect.width, 1241, "the area at 1.7");
+    const script = ["menu S2"];
+    for (const [j, i] of [[5, 5], [22, 39], [1240, 1019], [701, 412], [0, 0]]) {
+      await page.mouse.move(rect.left + j, rect.top + i); // whole CSS pixels: the device pixel's corner
+      const x = Math.floor((j + 0.5) / 1.7);
+      const y = Math.floor((i + 0.5) / 1.7);
+      script.push(`move ${x} ${y}`);
+      await assertSamePicture(page, script);
+    }
+    await assertQuiet(page);
+    await page.close();
+  });
+
+  test("等倍 in the bar keeps the picture one to one, and is remembered; a link's size=exact too", async () => {
+    const page = await open({ width: 1920, height: 1080 });
+    const size = () => page.evaluate(() => {
+      const form = document.getElementById("form1");
+      const c = form.classList.contains("enlarged") ? document.getElementById("image1-shown") : document.getElementById("image1");
+      const r = c.getBoundingClientRect();
+      return [r.width, r.height, document.getElementById("bar-size").getAttribute("aria-pressed")];
+    });
+    assert.deepEqual(await size(), [1241, 1020, "false"]);
+    await page.evaluate(() => document.getElementById("bar-size").click());
+    assert.deepEqual(await size(), [730, 600, "true"]);
+    await menuByKeys(page, "C1");
+    await mouseTo(page, 333, 222);
+    await assertSamePicture(page, ["menu C1", "move 333 222"]);
+    await page.close();
+    const again = await open({ width: 1920, height: 1080 });
+    const sizeAgain = () => again.evaluate(() => {
+      const c = document.getElementById("image1").getBoundingClientRect();
+      return [c.width, c.height, document.getElementById("bar-size").getAttribute("aria-pressed")];
+    });
+    assert.deepEqual(await sizeAgain(), [730, 600, "true"], "remembered");
+    await again.evaluate(() => document.getElementById("bar-size").click());
+    assert.deepEqual(await sizeAgain(), [1241, 1020, "false"]);
+    await again.close();
+    // A teacher's link carries it, for that page only.
+    const linked = await open({ width: 1920, height: 1080 }, "#v1/C1/value/333,222?size=exact");
+    assert.deepEqual(await linked.evaluate(() => {
+      const c = document.getElementById("image1").getBoundingClientRect();
+      return [c.width, c.height, document.getElementById("bar-size").getAttribute("aria-pressed")];
+    }), [730, 600, "true"], "the link's size=exact");
+    await assertSamePicture(linked, ["menu C1", "click 2", "move 333 222"]);
+    await linked.close();
+    const plain = await open({ width: 1920, height: 1080 });
+    assert.equal(await plain.evaluate(() => document.getElementById("image1").getBoundingClientRect().width), 1241,
+      "the link's setting is not remembered");
+    await plain.close();
+  });
+
+  test("touch: a finger on the picture is followed while a thumb rests on the margin", async () => {
+    const page = await open();
+    await menuByKeys(page, "D3");
+    const thumb = await page.evaluate(() => {
+      const r = document.getElementById("image1").getBoundingClientRect();
+      return [Math.floor(r.left / 2), Math.floor(r.bottom - 10)];
+    });
+    assert.notEqual(await page.evaluate((x, y) => document.elementFromPoint(x, y).id, ...thumb), "image1");
+    const how = await page.input.touchWithThumb(thumb, [
+      ["down", ...await at(page, 200, 300)], ["move", ...await at(page, 600, 300)],
+      ["move", ...await at(page, 300, 310)], ["up", ...await at(page, 300, 310)]]);
+    console.log(`${ENGINE}: ${how}`);
+    await assertSamePicture(page, ["menu D3", "move 200 300", "move 600 300", "move 300 310"]);
+    // A tap of the second finger is a click.
+    await page.input.touchWithThumb(thumb, [["down", ...await at(page, 400, 200)], ["up", ...await at(page, 400, 200)]]);
+    await assertSamePicture(page, ["menu D3", "move 200 300", "move 600 300", "move 300 310", "move 400 200", "up 400 200"]);
+    // Pinch-zoom stays the browser's on the page; the area keeps a finger's drag (a pinch it
+    // allowed would take the thumb and the finger for one).
+    const actions = await page.evaluate(() => [getComputedStyle(document.documentElement).touchAction,
+      getComputedStyle(document.body).touchAction, getComputedStyle(document.getElementById("image1")).touchAction]);
+    assert.deepEqual(actions, ["auto", "auto", "none"]);
+    await assertQuiet(page);
+    await page.close();
+  });
+
+  // The browser's text size (the root's font size, which rem follows) at 200%, in the narrowest
+  // window that must still hold everything.
+  for (const [width, height] of [[320, 640], [1280, 720]]) {
+    test(`${width} x ${height}, texts at 200%: nothing cut off, overlapping or scrolled`, async () => {
+      const page = await openSized({ width, height });
+      if (!page) return;
+      await page.evaluate(() => { document.documentElement.style.fontSize = "200%"; });
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const boxes = await page.evaluate(() => {
+        const out = [];
+        const take = (e, name) => {
+          const r = e.getBoundingClientRect();
+          out.push({ name, left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+            clipped: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1 });
+        };
+        document.querySelectorAll(".menubar-item").forEach((e, i) => take(e, `menu ${i}`));
+        [1, 2, 3].forEach((i) => take(document.getElementById(`RadioButton${i}`).parentElement, `choice ${i}`));
+        take(document.getElementById("image1"), "area");
+        const toggle = document.getElementById("bar-toggle");
+        if (getComputedStyle(toggle).display !== "none") take(toggle, "bar");
+        else take(document.getElementById("bar-tools"), "bar");
+        const root = document.documentElement;
+        return { out, scrolls: root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight,
+          menuFont: parseFloat(getComputedStyle(document.querySelector(".menubar-item")).fontSize) };
+      });
+      assert.equal(boxes.menuFont, 24, "the menu bar's text follows the text size");
+      assert.equal(boxes.scrolls, false, "the page scrolls");
+      for (const b of boxes.out) {
+        assert.ok(b.left >= 0 && b.top >= 0 && b.right <= width + 0.01 && b.bottom <= height + 0.01, `${b.name} leaves the window: ${JSON.stringify(b)}`);
+        if (b.name !== "area") assert.equal(b.clipped, false, `${b.name} is cut off`);
+      }
+      for (const a of boxes.out) {
+        for (const b of boxes.out) {
+          if (a.name < b.name && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+            assert.fail(`${a.name} and ${b.name} overlap`);
+          }
+        }
+      }
+      await menuByKeys(page, "T1");
+      await mouseTo(page, 300, 300);
+      await assertSamePicture(page, ["menu T1", "move 300 300"]);
+      await assertQuiet(page);
+      await page.close();
+    });
+  }
+});
+
+// Some engines compile a module under a policy without 'wasm-unsafe-eval' and refuse it only when
+// it is instantiated: the page's check instantiates, and says in Japanese what to allow.
+test(`${ENGINE}: a policy that forbids WebAssembly gets the notice that says what to allow`, async () => {
+  const html = fs.readFileSync(PAGE());
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8",
+      "Content-Security-Policy": "script-src 'unsafe-inline'" });
+    response.end(html);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    const page = await engine.open(`http://127.0.0.1:${server.address().port}/kansu.html`,
+      { width: 1024, height: 768, started: false });
+    const shown = await page.evaluate(() => {
+      const e = document.getElementById("blocked");
+      return { display: getComputedStyle(e).display, text: e.textContent,
+        form: !document.getElementById("form1").hidden, started: window.kansu !== undefined };
+    });
+    assert.notEqual(shown.display, "none", "the notice shows");
+    assert.match(shown.text, /'wasm-unsafe-eval'/);
+    assert.match(shown.text, /ファイルとして開けば/);
+    assert.doesNotMatch(shown.text, /unsafe-inline|CompileError|Refused|[A-Z][a-z]+Error/);
+    assert.equal(shown.form, false);
+    assert.equal(shown.started, false);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});

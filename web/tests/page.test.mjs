@@ -402,15 +402,17 @@ describe("menus and choice buttons", () => {
 });
 
 describe("any screen", () => {
-  test("a 1920 x 1080 window: the form one to one in the middle, positions mapped to surface pixels", async () => {
+  test("a 1920 x 1080 window: the picture at 1.7 in the middle, positions mapped to surface pixels", async () => {
     const { page, record } = await open({ width: 1920, height: 1080 });
     const box = await page.evaluate(() => {
       const r = document.getElementById("form1").getBoundingClientRect();
       const c = document.getElementById("image1").getBoundingClientRect();
-      return { width: r.width, height: r.height, left: r.left, top: r.top, canvas: c.width / 730 };
+      return { width: r.width, height: r.height, left: r.left, top: r.top, canvas: [c.width, c.height] };
     });
-    // Two device pixels per picture pixel would need 1304 pixels of height: one it is.
-    assert.deepEqual(box, { width: 746, height: 652, left: 587, top: 214, canvas: 1 });
+    // 1.71 fits the room the texts leave; one would lose more than a quarter of it: 1.7.
+    assert.deepEqual(box.canvas, [1241, 1020]);
+    assert.ok(Math.abs(box.left - (1920 - box.width) / 2) <= 1 && Math.abs(box.top - (1080 - box.height) / 2) <= 1,
+      `the form in the middle (${JSON.stringify(box)})`);
     await menuByMouse(page, "T1");
     await mouseTo(page, 0, 0);
     await mouseTo(page, 729, 599);

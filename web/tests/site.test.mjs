@@ -23,8 +23,8 @@ const SITE = () => path.resolve(process.env.KANSU_SITE || path.join(path.dirname
 const QUADRATIC_CAPTIONS = ["最大値と最小値", "最大値のみ", "最小値のみ"];
 const NOT_READ = "このリンクは読めませんでした。最初の画面を開きました。";
 const OTHER_VERSION = "このリンクはこの版のものではありません。最初の画面を開きました。";
-const BAR_BUTTONS = ["bar-png", "bar-svg", "bar-copy", "bar-link", "bar-qr", "bar-fullscreen", "bar-ruby", "bar-text",
-  "bar-glossary", "bar-describe", "bar-sound", "bar-help"];
+const BAR_BUTTONS = ["bar-png", "bar-svg", "bar-copy", "bar-link", "bar-qr", "bar-fullscreen", "bar-size", "bar-ruby",
+  "bar-text", "bar-glossary", "bar-describe", "bar-sound", "bar-help"];
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-site-test-"));
 let browser;
@@ -712,7 +712,7 @@ describe("the bar beside the window", () => {
     const { page } = await openSite(server.origin + "/", { page: reused });
     await page.focus("#image1");
     const reached = [];
-    for (let i = 0; i < 12; ++i) {
+    for (let i = 0; i <= BAR_BUTTONS.length; ++i) {
       await page.keyboard.press("Tab");
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
