@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/window/surface_image.h"
+#include "app/window/window_size.h"
 
 namespace kansu {
 
@@ -239,8 +240,22 @@ void TImage1::PaintLeadingPixels(QPainter& painter) {
 }
 
 bool TImage1::OverArea(QPointF logical) const {
-  const int X = PixelX(logical.x()), Y = PixelY(logical.y());
-  return X >= 0 && X < surfaceWidth_ && Y >= 0 && Y < surfaceHeight_;
+  return Inside(QPoint(PixelX(logical.x()), PixelY(logical.y())));
+}
+
+bool TImage1::Inside(QPoint pixel) const {
+  return pixel.x() >= 0 && pixel.x() < surfaceWidth_ && pixel.y() >= 0 &&
+         pixel.y() < surfaceHeight_;
+}
+
+std::optional<QPoint> TImage1::PixelUnderPointer() const {
+  const double ratio = devicePixelRatioF();
+  if (ratio == 1.0) return std::nullopt;  // the toolkit's pixels are the device's
+  const std::optional<QPoint> device = NativePointer(*window());
+  if (!device) return std::nullopt;
+  const QPoint offset = WindowOffset();
+  return QPoint(SurfacePixel(device->x(), ratio, offset.x()),
+                SurfacePixel(device->y(), ratio, offset.y()));
 }
 
 void TImage1::mousePressEvent(QMouseEvent* event) {
@@ -262,8 +277,15 @@ void TImage1::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   const std::optional<QPoint> ignored = std::exchange(ignoreEnter_, std::nullopt);
   if (ignored && *ignored == event->globalPosition().toPoint()) return;
-  if (!capture_.Move(OverArea(event->position()), ButtonsOf(event->buttons()))) return;
-  if (onMouseMove) onMouseMove(PixelX(event->position().x()), PixelY(event->position().y()));
+  // The toolkit makes an entering pointer's position from a global one (at times the cursor's,
+  // rounded) less the window's place rounded to its pixels: at a fractional ratio that may be the
+  // neighbouring pixel of the one shown under the pointer. The pointer's place in the window's
+  // device pixels gives the one shown.
+  const QPoint pixel = PixelUnderPointer()
+                           .value_or(QPoint(PixelX(event->position().x()),
+                                            PixelY(event->position().y())));
+  if (!capture_.Move(Inside(pixel), ButtonsOf(event->buttons()))) return;
+  if (onMouseMove) onMouseMove(pixel.x(), pixel.y());
 }
 
 bool TImage1::event(QEvent* event) {

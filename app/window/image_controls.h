@@ -107,6 +107,10 @@ class TImage1 final : public QWidget {
   int PixelY(double logical) const;
   // Whether an event at `logical` is over the area's pixels.
   bool OverArea(QPointF logical) const;
+  bool Inside(QPoint pixel) const;
+  // The surface pixel shown under the pointer, from its place in the window's device pixels;
+  // nullopt where that is not known.
+  std::optional<QPoint> PixelUnderPointer() const;
 
   int surfaceWidth_;
   int surfaceHeight_;

@@ -120,6 +120,18 @@ std::optional<QMargins> RequestFrameMargins(QWidget& window) {
   return QMargins();
 }
 
+std::optional<QPoint> NativePointer(const QWidget& window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
+  if (!window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  const Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(
+      connection, xcb_query_pointer(connection, static_cast<xcb_window_t>(window.winId())),
+      nullptr));
+  if (!reply || !reply->same_screen) return std::nullopt;
+  return QPoint(reply->win_x, reply->win_y);
+}
+
 void CentreFrame(QWidget& window, QMargins frame) {
   QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;

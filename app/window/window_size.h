@@ -42,6 +42,12 @@ double CappedScale(double requested, double largest);
 // of a second; nullopt on a platform other than X11.
 std::optional<QMargins> RequestFrameMargins(QWidget& window);
 
+// The pointer's place in the client area of `window`, in device pixels, asked of the X server (the
+// toolkit keeps the window's place and, for some events, the pointer's only rounded to its own
+// pixels); nullopt on another platform, when the pointer is on another screen or the server does
+// not answer.
+std::optional<QPoint> NativePointer(const QWidget& window);
+
 // Places the top-level `window`, not yet shown, so that its frame (`frame`, device pixels) is
 // centred on the available area of its screen; a frame taller or wider than that area keeps its
 // top-left corner (the title bar and the menus) on the screen.

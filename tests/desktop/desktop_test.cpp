@@ -534,10 +534,11 @@ int FirstDevicePixel(int p, double scale, int offset) {
 // At any scale, fractional ones included, a pointer on a device pixel draws the picture for the
 // picture pixel shown under it. In the second quadratic mode every column is another range, so
 // a pointer one pixel off draws another picture. It prints the table of pointer positions off per
-// scale. Run by hand (--gtest_also_run_disabled_tests): one run at --scale 1.5 found one sampled
-// position of twelve one pixel off, at a scale where the drawing area's place is whole device
-// pixels and the rule is unchanged; until that is understood it stays out of the suite.
-TEST_F(DesktopTest, DISABLED_AtEveryScaleThePointerDrawsForThePixelShownUnderIt) {
+// scale. Some positions reach the area as the pointer entering it, not moving over it (the hint's
+// tooltip leaves it as the pointer rests): the toolkit makes their place from the window's place
+// rounded to its pixels, and at times from the cursor's rounded too, which drew a neighbouring
+// pixel at 1.1, 1.5, 2.1 and 3.2.
+TEST_F(DesktopTest, AtEveryScaleThePointerDrawsForThePixelShownUnderIt) {
   for (const double scale : {1.0, 1.1, 1.5, 2.0, 2.1, 3.2}) {
     SCOPED_TRACE(QStringLiteral("--scale %1").arg(scale).toStdString());
     Desktop desktop(int(std::ceil(760 * scale)) + 40, int(std::ceil(690 * scale)) + 40,
@@ -547,7 +548,7 @@ TEST_F(DesktopTest, DISABLED_AtEveryScaleThePointerDrawsForThePixelShownUnderIt)
     const QRect g = desktop.Geometry();
     // The drawing area's place in the window: (8, 24) in the client area, below the menu bar.
     const int left = 8, top = 24 + qRound(g.height() / scale - 632);
-    constexpr int kSamples = 12;
+    constexpr int kSamples = 24;
     int off = 0;
     QStringList misses;
     for (int k = 0; k < kSamples; ++k) {
