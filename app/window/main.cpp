@@ -16,12 +16,14 @@ namespace {
 
 QtMessageHandler toolkitMessages = nullptr;
 
-// Qt notes on standard error that it makes its own runtime folder when the session names none
-// (a console login, su, a cron job): it makes it safely (private to the user), so the note tells
-// the user nothing to do. Everything else Qt says goes where it went.
-void QuietRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context,
-                            const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+// Two notes of Qt's on standard error tell the user nothing to do: that it makes its own runtime
+// folder when the session names none (a console login, su, a cron job), which it makes safely
+// (private to the user); and that no sound server answers, which the program says in its own
+// words when the sound is asked for. Everything else Qt says goes where it went.
+void QuietToolkitNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg &&
+      (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+       message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))))
     return;
   if (toolkitMessages != nullptr) {
     toolkitMessages(type, context, message);
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     std::fputs(kansu::kVersionLine, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  toolkitMessages = qInstallMessageHandler(QuietRuntimeFolderNote);
+  toolkitMessages = qInstallMessageHandler(QuietToolkitNotes);
   // Without a display Qt aborts with a page of advice; one line and a failure status instead.
   kansu::DisplayHold display;
   if (const auto problem = kansu::DisplayProblem(argc, argv, display)) {

@@ -92,13 +92,15 @@ TEST(ProgramTest, WithThePictureItStartsAndKeepsRunning) {
                            << r.errorLines.join('\n').toStdString();
 }
 
-TEST(ProgramTest, WithoutASessionsRuntimeFolderItSaysNothingAboutIt) {
+TEST(ProgramTest, WithoutASessionsRuntimeFolderOrASoundServerItSaysNothingAboutThem) {
   // A console login or su names no runtime folder; the toolkit makes its own, privately, and its
-  // note about that is no message for the user.
+  // note about that is no message for the user. A machine without a sound server (a classroom PC
+  // with the sound off) is told so in the program's own words only once the sound is asked for.
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.remove("XDG_RUNTIME_DIR");
+  env.insert("PULSE_SERVER", "unix:/nonexistent/kansu-no-sound-server");
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QString::fromUtf8(KANSU_SOURCE_DIR "/assets"));
   p.start(QString::fromUtf8(KANSU_PROGRAM_PATH), {});
@@ -108,6 +110,8 @@ TEST(ProgramTest, WithoutASessionsRuntimeFolderItSaysNothingAboutIt) {
   p.waitForFinished(10000);
   const QString errors = QString::fromUtf8(p.readAllStandardError());
   EXPECT_FALSE(errors.contains("XDG_RUNTIME_DIR")) << errors.toStdString();
+  EXPECT_FALSE(errors.contains("PulseAudio")) << errors.toStdString();
+  EXPECT_FALSE(errors.contains("no sound output")) << errors.toStdString();
 }
 
 // ---- The same start-up in this process, where the box can be watched ----
