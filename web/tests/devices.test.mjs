@@ -12,6 +12,7 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { pdfImages } from "./pdf_images.mjs";
 import { launch, openPage } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import {
@@ -542,6 +543,20 @@ describe("printing, a web server, small screens", () => {
     const [left, top, right, bottom] = box.form;
     assert.ok(left >= 0 && top >= 0, `the form starts on the page (${box.form})`);
     assert.ok(right <= 718 && bottom <= 718, `the form fits A4 in either orientation (${box.form})`);
+    // Printed for real: the picture at 0.9 CSS pixels per picture pixel (0.675 points) on A4 in
+    // either orientation, inside the 10 mm margins. A page wider than the printable width (the
+    // form's 746 pixels, or the menu bar as wide as the screen's layout left it) is shrunk whole.
+    for (const landscape of [false, true]) {
+      const images = pdfImages(await page.pdf({ format: "A4", landscape }));
+      const picture = images.filter((i) => i.pixels[0] === 730 && i.pixels[1] === 600);
+      assert.equal(picture.length, 1, `the picture printed once (${JSON.stringify(images)})`);
+      const [x, y, w, h] = picture[0].box;
+      const sheet = landscape ? [841.92, 595.92] : [595.92, 841.92];
+      const margin = 10 / 25.4 * 72;
+      assert.ok(Math.abs(w - 730 * 0.675) < 0.05 && Math.abs(Math.abs(h) - 600 * 0.675) < 0.05,
+        `${landscape ? "landscape" : "portrait"}: the picture printed ${w.toFixed(2)} x ${Math.abs(h).toFixed(2)} points, not ${730 * 0.675} x ${600 * 0.675}`);
+      assert.ok(x >= margin - 0.5 && x + w <= sheet[0] - margin + 0.5, `inside the margins (${picture[0].box})`);
+    }
     // Nothing wider than the printable width: a wider page is shrunk whole by the browser.
     await page.setViewport({ width: 718, height: 1047, deviceScaleFactor: 1 });
     const printed = await page.evaluate(() => [document.documentElement.scrollWidth, document.body.scrollWidth,
