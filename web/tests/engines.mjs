@@ -236,8 +236,8 @@ function freePort() {
 }
 
 // An X server of our own; it names its display once it takes connections.
-async function startXvfb() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "2000x1600x24", "-nolisten", "tcp"],
+async function startXvfb(screen = "2000x1600x24") {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"],
     { stdio: ["ignore", "ignore", "pipe", "pipe"] });
   const display = await new Promise((resolve, reject) => {
     let text = "";
@@ -281,11 +281,15 @@ function webDriverKey(name) {
 }
 const WEBDRIVER_BUTTONS = { left: 0, middle: 1, right: 2 };
 
-async function webkit() {
-  const { xvfb, display } = await startXvfb();
+// One WebKitGTK session: an X server, the driver and MiniBrowser, at `scale` device pixels per
+// CSS pixel (GDK_SCALE: WebDriver classic sets no device pixel ratio, and WebKit's zoom leaves
+// it at 1). A larger scale gets a larger screen, for the window it needs.
+async function webkitSession(scale) {
+  const { xvfb, display } = await startXvfb(scale > 1 ? "4000x3200x24" : "2000x1600x24");
   const port = await freePort();
   const driverProcess = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-    env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11", WEBKIT_DISABLE_COMPOSITING_MODE: "1" },
+    env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11", WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+      GDK_SCALE: String(scale) },
     stdio: ["ignore", "ignore", "inherit"],
   });
   let driver;
@@ -307,6 +311,16 @@ async function webkit() {
       driverProcess.kill();
       xvfb.kill();
     }
+  };
+  return { driver, display, stop };
+}
+
+async function webkit() {
+  // A session for each device pixel ratio asked, started when first asked.
+  const sessions = new Map([[1, await webkitSession(1)]]);
+  let { driver, display } = sessions.get(1);
+  const stop = async () => {
+    for (const session of sessions.values()) await session.stop();
   };
   // Pointer positions in WebDriver are whole CSS pixels: the pixel whose area holds the point.
   const whole = (v) => Math.floor(v);
@@ -370,10 +384,12 @@ async function webkit() {
   return {
     name: "webkit",
     async open(url, { width, height, ratio = 1, started = true }) {
-      if (ratio !== 1) {
-        // WebDriver classic sets no device pixel ratio, and WebKit's zoom leaves it at 1.
-        throw new NotDrivable(`webkit: WebKitWebDriver cannot set ${ratio} device pixels per CSS pixel`);
+      if (!Number.isInteger(ratio) || ratio < 1) {
+        // GDK_SCALE takes whole numbers only.
+        throw new NotDrivable(`webkit: WebKitGTK is given whole device pixel ratios only, not ${ratio}`);
       }
+      if (!sessions.has(ratio)) sessions.set(ratio, await webkitSession(ratio));
+      ({ driver, display } = sessions.get(ratio));
       await driver.get(url);
       // The window's size is the viewport's plus its own parts, which take a moment to settle:
       // resized until the viewport is the size asked.
