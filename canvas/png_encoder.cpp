@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace kansu {
 
@@ -42,21 +43,127 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
   PutU32(out, Crc32(out, crcFrom));
 }
 
-// A zlib stream of stored deflate blocks (at most 65535 bytes each).
-std::string ZlibStored(const std::string& raw) {
+// Deflate's bits, least significant first; a Huffman code goes in from its first bit.
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  void Put(std::uint32_t bits, int count) {
+    acc_ |= static_cast<std::uint64_t>(bits) << filled_;
+    filled_ += count;
+    while (filled_ >= 8) {
+      out_ += static_cast<char>(acc_ & 0xFF);
+      acc_ >>= 8;
+      filled_ -= 8;
+    }
+  }
+  void PutCode(std::uint32_t code, int length) {
+    std::uint32_t reversed = 0;
+    for (int k = 0; k < length; ++k) reversed |= ((code >> k) & 1u) << (length - 1 - k);
+    Put(reversed, length);
+  }
+  void Finish() {
+    if (filled_ > 0) Put(0, 8 - filled_);
+  }
+
+ private:
+  std::string& out_;
+  std::uint64_t acc_ = 0;
+  int filled_ = 0;
+};
+
+// The fixed Huffman code of a literal or length symbol (0..287).
+void PutSymbol(BitWriter& bits, int symbol) {
+  if (symbol < 144) {
+    bits.PutCode(0x30 + symbol, 8);
+  } else if (symbol < 256) {
+    bits.PutCode(0x190 + (symbol - 144), 9);
+  } else if (symbol < 280) {
+    bits.PutCode(symbol - 256, 7);
+  } else {
+    bits.PutCode(0xC0 + (symbol - 280), 8);
+  }
+}
+
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
+                                             15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
+                                             67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<int, 30> kDistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+void PutMatch(BitWriter& bits, int length, int distance) {
+  int l = 28;
+  while (kLengthBase[l] > length) --l;
+  PutSymbol(bits, 257 + l);
+  bits.Put(static_cast<std::uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
+  int d = 29;
+  while (kDistanceBase[d] > distance) --d;
+  bits.PutCode(static_cast<std::uint32_t>(d), 5);
+  bits.Put(static_cast<std::uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
+}
+
+// A zlib stream of one deflate block with the fixed codes. Each byte looks back for the longest
+// match among the pixel before (3 bytes), the row above (`stride` bytes) and the last few places
+// with the same three bytes; the pictures are mostly runs and rows repeated, which this makes a
+// few bytes each. The output depends on nothing but `raw` and `stride`.
+std::string ZlibDeflate(const std::string& raw, std::size_t stride) {
+  constexpr std::size_t kWindow = 32768, kMaxLength = 258, kMinLength = 3;
+  constexpr int kHashBits = 15, kChain = 8;
   std::string z = "\x78\x01";
+  BitWriter bits(z);
+  bits.Put(1, 1);  // the last block
+  bits.Put(1, 2);  // fixed codes
+  const auto byte = [&raw](std::size_t i) { return static_cast<std::uint8_t>(raw[i]); };
+  const auto hash = [&](std::size_t i) {
+    const std::uint32_t v = byte(i) | byte(i + 1) << 8 | static_cast<std::uint32_t>(byte(i + 2)) << 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> head(std::size_t{1} << kHashBits, kNone), previous(raw.size(), kNone);
+  const auto insert = [&](std::size_t i) {
+    if (i + kMinLength > raw.size()) return;
+    const std::uint32_t h = hash(i);
+    previous[i] = head[h];
+    head[h] = i;
+  };
   std::size_t pos = 0;
-  do {
-    const std::size_t n = std::min<std::size_t>(raw.size() - pos, 65535);
-    const bool last = pos + n == raw.size();
-    z += static_cast<char>(last ? 1 : 0);
-    z += static_cast<char>(n & 0xFF);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xFF);
-    z += static_cast<char>((~n >> 8) & 0xFF);
-    z.append(raw, pos, n);
-    pos += n;
-  } while (pos < raw.size());
+  while (pos < raw.size()) {
+    const std::size_t limit = std::min(kMaxLength, raw.size() - pos);
+    std::size_t bestLength = 0, bestDistance = 0;
+    const auto tryAt = [&](std::size_t from) {
+      if (from >= pos || pos - from > kWindow) return;
+      std::size_t n = 0;
+      while (n < limit && raw[from + n] == raw[pos + n]) ++n;
+      if (n > bestLength) {
+        bestLength = n;
+        bestDistance = pos - from;
+      }
+    };
+    if (limit >= kMinLength) {
+      if (pos >= 3) tryAt(pos - 3);
+      if (stride > 0 && pos >= stride) tryAt(pos - stride);
+      std::size_t candidate = head[hash(pos)];
+      for (int k = 0; k < kChain && candidate != kNone && bestLength < limit; ++k) {
+        tryAt(candidate);
+        candidate = previous[candidate];
+      }
+    }
+    if (bestLength >= kMinLength) {
+      PutMatch(bits, static_cast<int>(bestLength), static_cast<int>(bestDistance));
+      for (std::size_t k = 0; k < bestLength; ++k) insert(pos + k);
+      pos += bestLength;
+    } else {
+      PutSymbol(bits, byte(pos));
+      insert(pos);
+      ++pos;
+    }
+  }
+  PutSymbol(bits, 256);  // end of block
+  bits.Finish();
   std::uint32_t a = 1, b = 0;
   for (char ch : raw) {
     a = (a + static_cast<std::uint8_t>(ch)) % 65521;
@@ -94,7 +201,7 @@ std::string EncodePng(const PixelBuffer& picture, int left, int top, int width, 
   PutU32(header, static_cast<std::uint32_t>(height));
   header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
   PutChunk(png, "IHDR", header);
-  PutChunk(png, "IDAT", ZlibStored(raw));
+  PutChunk(png, "IDAT", ZlibDeflate(raw, 1 + 3 * static_cast<std::size_t>(width)));
   PutChunk(png, "IEND", {});
   return png;
 }

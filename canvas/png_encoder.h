@@ -8,9 +8,9 @@
 namespace kansu {
 
 // A PNG file (8-bit RGB, no interlace) of rectangle [left, left + width) x [top, top + height)
-// of `picture`; pixels outside the picture are white. The image data is stored, not compressed:
-// the pictures written this way are the few hundred pixels of a copied glyph. Width and height
-// must lie in 1..4096.
+// of `picture`; pixels outside the picture are white. The image data is deflated with the fixed
+// codes (a whole picture of a view is some tens of kilobytes), the same bytes in every build.
+// Width and height must lie in 1..4096.
 std::string EncodePng(const PixelBuffer& picture, int left, int top, int width, int height);
 
 // The keyword of the text chunk that carries a picture's description in words.
