@@ -304,12 +304,20 @@ EMSCRIPTEN_KEEPALIVE const char* kansu_picture_svg() {
     page->pictureSvg.clear();
     page->pictureSvg.shrink_to_fit();
     SvgCanvas svg;
-    DrawView(drawn->state, drawn->X, drawn->Y, svg, page->host.Image2Picture());
+    DrawViewInColors(drawn->state, drawn->X, drawn->Y, svg, page->host.Image2Picture(), page->logic.Scheme());
     svg.SetTitle(PictureTitle(drawn->state), DescribePicture(drawn->state, drawn->X, drawn->Y));
     page->pictureSvg = svg.Document();
     text = page->pictureSvg.c_str();
   });
   return text;
+}
+
+// The picture's colour scheme: 0 none (the views' own colours), 1 white on black, 2 yellow on
+// black, 3 green on black. The picture on the screen is drawn again in it at once (a redraw the
+// page copies as any other); other values are ignored.
+EMSCRIPTEN_KEEPALIVE void kansu_set_colors(int scheme) {
+  if (!page || scheme < 0 || scheme > static_cast<int>(std::size(kColorSchemes))) return;
+  RunGuarded([&] { page->logic.SetColorScheme(scheme == 0 ? ColorScheme::None : kColorSchemes[scheme - 1]); });
 }
 
 // What the picture on the screen shows, in Japanese words (UTF-8, NUL-terminated): the

@@ -31,7 +31,7 @@ void PageHost::ShowImage1Hint(bool on) {
 
 void PageHost::Image1Redrawn(int X, int Y) {
   redrawn_ = true;
-  if (logic_) drawn_ = Drawn{logic_->State(), X, Y};
+  if (logic_) drawn_ = Drawn{logic_->DrawnState(), X, Y};
   kansu_page_redrawn();
 }
 

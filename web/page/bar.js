@@ -194,6 +194,7 @@ var BAR_TOOLS = [
   { id: "bar-text", label: "文字：標準", title: "絵の外の文字の大きさ（標準・大・特大）", run: function () { nextTextSize(); } },
   { id: "bar-glossary", label: "用語集", title: "用語の読み方と訳（F2）", run: function () { openGlossary(); } },
   { id: "bar-describe", label: "説明を読む", title: "絵の説明をもう一度読み上げる（F4）", run: sayDescriptionAgain },
+  { id: "bar-colors", label: "配色：標準", title: "画面の配色（標準、白黒反転、黄/黒、緑/黒）を順に切り替え", run: function () { nextColors(); } },
   { id: "bar-help", label: "ヘルプ", title: "キーと操作の説明", run: function () { openHelp(); } },
 ];
 

@@ -110,6 +110,7 @@ wasmBinary.then(function (bytes) {
   var started = 0;
   guarded(function () { started = wasm._kansu_start(); });
   if (!started) return;
+  startColors();
   showFormsChoice();
   guarded(function () { pointerRestMs = wasm._kansu_pointer_rest_ms(); });
   describePicture(); // no picture yet: the drawing area says so
