@@ -5,8 +5,7 @@
 // "colors": remembered, and carried by a teacher's link.
 // Owns: COLOR_SCHEMES, colorsInForce, applyColors, nextColors, startColors.
 // Uses: form (wasm), failures (guarded), bar (the button bar-colors, placeBar), keeping
-// (showStatus), settings (readSetting, writeSetting, onSetting, shareSetting) where the page has
-// them.
+// (showStatus), settings (readSetting, writeSetting, onSetting, shareSetting).
 
 // In the module's order (kansu_set_colors): none, then the three schemes.
 var COLOR_SCHEMES = [
@@ -25,33 +24,6 @@ function colorsIndexOf(value) {
   return 0; // none, or a value this page does not know
 }
 
-function pageHasSettings() {
-  return typeof readSetting === "function" && typeof writeSetting === "function";
-}
-
-// The setting in force; a page without the settings' room keeps it in the browser's storage.
-function storedColors() {
-  if (pageHasSettings()) return readSetting(COLORS_SETTING);
-  try {
-    return window.localStorage.getItem("kansu." + COLORS_SETTING);
-  } catch (e) {
-    return null; // storage refused (a private window, a file:// page in some browsers)
-  }
-}
-
-function storeColors(value) {
-  if (pageHasSettings()) {
-    writeSetting(COLORS_SETTING, value);
-    return;
-  }
-  try {
-    if (value === null) window.localStorage.removeItem("kansu." + COLORS_SETTING);
-    else window.localStorage.setItem("kansu." + COLORS_SETTING, value);
-  } catch (e) {
-    // Not remembered; the page still shows it.
-  }
-}
-
 // Shows scheme `value` (null: none): the page's style at once, the picture when the module runs.
 function applyColors(value) {
   var index = colorsIndexOf(value);
@@ -67,8 +39,7 @@ function applyColors(value) {
 
 function nextColors() {
   var next = COLOR_SCHEMES[(colorsInForce + 1) % COLOR_SCHEMES.length];
-  storeColors(next.value);
-  if (!pageHasSettings()) applyColors(next.value); // otherwise the setting's listener does
+  writeSetting(COLORS_SETTING, next.value); // the setting's listener shows it
   showStatus("配色：" + next.label);
 }
 
@@ -77,8 +48,6 @@ function startColors() {
   guarded(function () { wasm._kansu_set_colors(colorsInForce); });
 }
 
-if (pageHasSettings()) {
-  if (typeof shareSetting === "function") shareSetting(COLORS_SETTING);
-  if (typeof onSetting === "function") onSetting(COLORS_SETTING, applyColors);
-}
-applyColors(storedColors());
+shareSetting(COLORS_SETTING, COLOR_SCHEMES.slice(1).map(function (s) { return s.value; }));
+onSetting(COLORS_SETTING, applyColors);
+applyColors(readSetting(COLORS_SETTING));

@@ -169,6 +169,23 @@ describe("colour schemes", () => {
     assert.deepEqual(record.errors, []);
   });
 
+  test("a teacher's link carries the scheme: the page opens in it, and the address it writes keeps it", async () => {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error && error.message)));
+    await page.setViewport({ width: 1366, height: 635, deviceScaleFactor: 1 });
+    await page.goto("file://" + path.resolve(PAGE()) + "#v1/S2/graph/160,240?colors=green-on-black", { waitUntil: "load" });
+    await page.waitForFunction(() => window.kansu !== undefined);
+    await page.waitForFunction(() => document.documentElement.dataset.colors === "green-on-black");
+    assert.equal(await page.$eval("#bar-colors", (b) => b.textContent), "配色：緑/黒");
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await assertSchemePicture(page, ["menu S2", "click 3", "move 160 240"], "green-on-black");
+    await mouseTo(page, 200, 200);
+    await page.waitForFunction(() => location.hash.endsWith("?colors=green-on-black"), { timeout: 10000 });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   for (const scheme of SCHEMES) {
     test(`${scheme.value}: every text reads at 4.5:1 or more, and axe-core finds nothing`, async () => {
       const { page, record } = await openPage(browser, PAGE(), { width: 1366, height: 635 });
