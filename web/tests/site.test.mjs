@@ -24,7 +24,7 @@ const QUADRATIC_CAPTIONS = ["最大値と最小値", "最大値のみ", "最小�
 const NOT_READ = "このリンクは読めませんでした。最初の画面を開きました。";
 const OTHER_VERSION = "このリンクはこの版のものではありません。最初の画面を開きました。";
 const BAR_BUTTONS = ["bar-png", "bar-svg", "bar-copy", "bar-link", "bar-qr", "bar-fullscreen", "bar-size", "bar-ruby",
-  "bar-text", "bar-glossary", "bar-describe", "bar-sound", "bar-help"];
+  "bar-text", "bar-glossary", "bar-describe", "bar-colors", "bar-sound", "bar-help"];
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-site-test-"));
 let browser;
