@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -150,6 +152,9 @@ TForm1::TForm1(QWidget* parent, const std::string& piPictureDirectory)
     AddShortcuts();
     LoadSoundSettings();
     Image2->SetPicture(LoadPiPicture(piPictureDirectory));
+    defaultPalette_ = QApplication::palette();
+    defaultWindowPalette_ = palette();
+    SetColorScheme(RememberedColorScheme());
     logic_.Start();
   } catch (...) {
     if (Form1 == this) Form1 = nullptr;
@@ -343,7 +348,7 @@ void TForm1::ShowImage1Hint(bool on) {
 }
 
 void TForm1::Image1Redrawn(int X, int Y) {
-  drawnState_ = logic_.State();
+  drawnState_ = logic_.DrawnState();
   drawnX_ = X;
   drawnY_ = Y;
   drawn_ = true;
@@ -374,6 +379,11 @@ void TForm1::AddShortcuts() {
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   save->setContext(Qt::WindowShortcut);
   connect(save, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { SavePicture(); }); });
+  // The colour schemes in turn, and back to the program's own colours; no menu item, the menus
+  // are the form's.
+  auto* colors = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), this);
+  colors->setContext(Qt::WindowShortcut);
+  connect(colors, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { NextColorScheme(); }); });
   auto* glossary = new QShortcut(QKeySequence(Qt::Key_F2), this);
   glossary->setContext(Qt::WindowShortcut);
   connect(glossary, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { OpenGlossary(); }); });
@@ -586,9 +596,65 @@ QImage TForm1::Picture() {
 
 std::string TForm1::PictureSvg() const {
   SvgCanvas svg;
-  if (drawn_) DrawView(drawnState_, drawnX_, drawnY_, svg, Image2->Picture());
+  DrawViewInColors(drawn_ ? drawnState_ : ViewState{}, drawnX_, drawnY_, svg, Image2->Picture(), logic_.Scheme());
   svg.SetTitle(PictureTitle(drawn_ ? drawnState_ : ViewState{}), PictureDescription());
   return svg.Document();
+}
+
+ColorScheme TForm1::RememberedColorScheme() {
+  const QSettings settings(QStringLiteral("kansu"), QStringLiteral("kansu"));
+  const QString name = settings.value(QStringLiteral("colors")).toString();
+  const std::optional<ColorScheme> scheme = ParseColorScheme(name.toStdString());
+  return scheme ? *scheme : ColorScheme::None;  // none kept, or a value this version does not know
+}
+
+void TForm1::SetColorScheme(ColorScheme scheme) {
+  logic_.SetColorScheme(scheme);  // the picture, drawn again if there is one
+  if (scheme == ColorScheme::None && !schemePalette_) return;  // the program's own, untouched
+  schemePalette_ = scheme != ColorScheme::None;
+  QPalette palette = defaultPalette_;
+  QPalette window = defaultWindowPalette_;
+  if (scheme != ColorScheme::None) {
+    const SchemeColors c = ColorSchemeColors(scheme);
+    const QColor background(c.background.r, c.background.g, c.background.b);
+    const QColor text(c.text.r, c.text.g, c.text.b);
+    const QColor accent(c.accent.r, c.accent.g, c.accent.b);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase,
+                                             QPalette::Button, QPalette::ToolTipBase}) {
+        palette.setColor(group, role, background);
+      }
+      for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                             QPalette::ToolTipText, QPalette::BrightText, QPalette::PlaceholderText,
+                                             QPalette::Highlight, QPalette::Light, QPalette::Midlight}) {
+        palette.setColor(group, role, text);
+      }
+      palette.setColor(group, QPalette::HighlightedText, background);
+      palette.setColor(group, QPalette::Link, accent);
+      palette.setColor(group, QPalette::Mid, text.darker(200));
+      palette.setColor(group, QPalette::Dark, text.darker(250));
+      palette.setColor(group, QPalette::Shadow, text.darker(300));
+    }
+    window = palette;
+  }
+  // The menus' popups, tooltips and dialogs are windows of their own: they take the program's.
+  QApplication::setPalette(palette);
+  setPalette(window);
+}
+
+void TForm1::NextColorScheme() {
+  const auto at = std::find(std::begin(kColorSchemes), std::end(kColorSchemes), logic_.Scheme());
+  const ColorScheme next = at == std::end(kColorSchemes)       ? kColorSchemes[0]
+                           : std::next(at) == std::end(kColorSchemes) ? ColorScheme::None
+                                                                      : *std::next(at);
+  SetColorScheme(next);
+  QSettings settings(QStringLiteral("kansu"), QStringLiteral("kansu"));
+  if (next == ColorScheme::None) {
+    settings.remove(QStringLiteral("colors"));
+  } else {
+    const std::string_view name = ColorSchemeName(next);
+    settings.setValue(QStringLiteral("colors"), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
 }
 
 void TForm1::CopyPicture() { QGuiApplication::clipboard()->setImage(Picture()); }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPalette>
 
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class TForm1 : public QMainWindow, public FormHost {
   // as it was.
   // Returns the path written, or an empty string on failure.
   QString WritePicture(const QString& path, bool svg);
+  // The colour scheme of the picture and of every control (a palette of the scheme's colours;
+  // the program's own palette for None). Ctrl+Shift+H steps to the next one and remembers it
+  // (QSettings "colors", read when the window opens).
+  void SetColorScheme(ColorScheme scheme);
+  void NextColorScheme();
+  static ColorScheme RememberedColorScheme();
   // The open save dialog, or null.
   QFileDialog* SaveDialog() const { return saveDialog_; }
 
@@ -164,6 +171,9 @@ class TForm1 : public QMainWindow, public FormHost {
   QFileDialog* saveDialog_ = nullptr;
   QTimer* restTimer_ = nullptr;  // the pointer's rest after a redraw
   QString saveDirectory_;
+  QPalette defaultPalette_;        // the program's, as it started
+  QPalette defaultWindowPalette_;  // the window's own
+  bool schemePalette_ = false;     // a scheme's palette is set
   // The state and position of the last finished redraw (the picture on the surface).
   ViewState drawnState_;
   int drawnX_ = 0;

@@ -792,6 +792,62 @@ TEST_F(KeysTest, CtrlCCopiesTheExactPictureWhateverHasTheFocus) {
   EXPECT_EQ(form->redraws.size(), 2u) << "copying draws nothing";
 }
 
+TEST_F(KeysTest, CtrlShiftHStepsThroughTheColourSchemesAndTheNextStartKeepsTheChoice) {
+  const QPalette standard = QApplication::palette();
+  form->C1->trigger();
+  Move(QPointF(150, 250));
+  form->RadioButton1->click();  // shows only at the next movement, whatever the colours do
+  const ViewState drawn = form->Logic().DrawnState();
+  auto expected = [&](ColorScheme scheme) {
+    RasterCanvas reference;
+    DrawViewInColors(drawn, 150, 250, reference, form->Image2Picture(), scheme);
+    return testing::SurfaceImage(reference);
+  };
+  struct Step {
+    ColorScheme scheme;
+    const char* remembered;  // null: nothing kept
+    QColor text;
+  };
+  const Step steps[] = {{ColorScheme::WhiteOnBlack, "white-on-black", QColor(255, 255, 255)},
+                        {ColorScheme::YellowOnBlack, "yellow-on-black", QColor(255, 255, 0)},
+                        {ColorScheme::GreenOnBlack, "green-on-black", QColor(0, 255, 0)},
+                        {ColorScheme::None, nullptr, QColor()}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.remembered ? step.remembered : "none");
+    Key(form->RadioButton2, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->Logic().Scheme(), step.scheme);
+    EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), expected(step.scheme));
+    EXPECT_EQ(form->redraws.back(), std::make_pair(150, 250));
+    const QSettings settings(Q("kansu"), Q("kansu"));
+    if (step.remembered) {
+      EXPECT_EQ(settings.value(Q("colors")).toString(), Q(step.remembered));
+      for (QPalette palette : {form->palette(), QApplication::palette(), form->RadioButton1->palette()}) {
+        EXPECT_EQ(palette.color(QPalette::Window), QColor(0, 0, 0));
+        EXPECT_EQ(palette.color(QPalette::WindowText), step.text);
+        EXPECT_EQ(palette.color(QPalette::ButtonText), step.text);
+      }
+    } else {
+      EXPECT_FALSE(settings.contains(Q("colors")));
+      EXPECT_EQ(QApplication::palette(), standard);
+      EXPECT_EQ(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
+    }
+  }
+  // Remembered for the next start; a value of no scheme this version knows opens the standard.
+  for (const char* kept : {"yellow-on-black", "purple-on-pink"}) {
+    QSettings(Q("kansu"), Q("kansu")).setValue(Q("colors"), Q(kept));
+    form.reset();
+    form = std::make_unique<ObservedForm>(kAssets);
+    EXPECT_EQ(form->Logic().Scheme(), std::string_view(kept) == "yellow-on-black" ? ColorScheme::YellowOnBlack
+                                                                                   : ColorScheme::None);
+    form->D1->trigger();
+    RasterCanvas reference;
+    DrawViewInColors(form->Logic().DrawnState(), 100, 10, reference, form->Image2Picture(), form->Logic().Scheme());
+    EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), testing::SurfaceImage(reference)) << kept;
+  }
+  QSettings(Q("kansu"), Q("kansu")).remove(Q("colors"));
+  form->SetColorScheme(ColorScheme::None);
+}
+
 TEST_F(KeysTest, CopyBeforeAnyRedrawIsWhiteAndLeavesTheAreaAsItIs) {
   form->CopyPicture();
   QImage white(730, 600, QImage::Format_RGB32);
