@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -846,6 +847,48 @@ TEST_F(KeysTest, CtrlShiftHStepsThroughTheColourSchemesAndTheNextStartKeepsTheCh
   }
   QSettings(Q("kansu"), Q("kansu")).remove(Q("colors"));
   form->SetColorScheme(ColorScheme::None);
+}
+
+// Every view, after a choice, a release and a movement: in each scheme the window shows its
+// standard picture with every pixel mapped by the scheme's table for that view, and with the
+// scheme off the standard picture again, pixel for pixel.
+TEST_F(WindowTest, EveryViewInEverySchemeIsTheStandardPictureMappedByTheTable) {
+  const std::pair<const char*, QAction*> views[] = {{"D1", form->D1}, {"U1", form->U1}, {"D2", form->D2},
+                                                    {"U2", form->U2}, {"D3", form->D3}, {"U3", form->U3},
+                                                    {"S2", form->S2}, {"C1", form->C1}, {"T1", form->T1}};
+  QRadioButton* const choices[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+  int n = 0;
+  for (const auto& [name, action] : views) {
+    SCOPED_TRACE(name);
+    action->trigger();
+    choices[n % 3]->click();
+    Move(QPointF(120 + 60 * n, 90 + 50 * n));
+    Release(QPointF(120 + 60 * n, 90 + 50 * n), Qt::LeftButton);
+    Move(QPointF(700 - 40 * n, 520 - 30 * n));
+    ++n;
+    const QImage standard = testing::SurfaceImage(form->Image1->Surface());
+    const int viewMode = form->Logic().DrawnState().ViewMode;
+    for (const ColorScheme scheme : kColorSchemes) {
+      SCOPED_TRACE(std::string(ColorSchemeName(scheme)));
+      form->SetColorScheme(scheme);
+      const ColorMap* map = ColorSchemeMap(scheme, viewMode);
+      ASSERT_NE(map, nullptr);
+      QImage mapped = standard.copy();
+      for (int y = 0; y < mapped.height(); ++y) {
+        for (int x = 0; x < mapped.width(); ++x) {
+          const QRgb p = standard.pixel(x, y);
+          const Color c = map->Map(Color{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                                         static_cast<std::uint8_t>(qBlue(p))});
+          mapped.setPixel(x, y, qRgb(c.r, c.g, c.b));
+        }
+      }
+      const QImage shown = testing::SurfaceImage(form->Image1->Surface());
+      EXPECT_NE(shown, standard);
+      EXPECT_EQ(shown, mapped);
+    }
+    form->SetColorScheme(ColorScheme::None);
+    EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), standard);
+  }
 }
 
 TEST_F(KeysTest, CopyBeforeAnyRedrawIsWhiteAndLeavesTheAreaAsItIs) {

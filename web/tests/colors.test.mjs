@@ -3,17 +3,13 @@
 // at least 4.5:1 against what lies under it, from the computed styles); axe-core finds nothing;
 // the choice is remembered, and back at the default the picture is the default's again.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
-import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launch, openPage } from "./browser.mjs";
-import { readPng } from "./png.mjs";
 import {
-  ASSETS, PAGE, RENDER, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, menuByKeys, mouseAway, mouseTo,
-  pagePicture,
+  FAULTS_PAGE, PAGE, assertSamePicture, clickChoice, menuByKeys, mouseAway, mouseTo, pageTextContrasts,
 } from "./support.mjs";
 
 const require = createRequire(import.meta.url);
@@ -26,28 +22,8 @@ const SCHEMES = [
   { value: "green-on-black", label: "緑/黒" },
 ];
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-colors-test-"));
-process.on("exit", () => fs.rmSync(scratch, { recursive: true, force: true }));
-let renders = 0;
-
-function schemePicture(commands, scheme) {
-  const out = path.join(scratch, `scheme-${++renders}.png`);
-  execFileSync(RENDER(), ["--assets", ASSETS(), "-e", commands.join("; "), "--colors", scheme, "--png", out], {
-    env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
-    stdio: ["ignore", "ignore", "inherit"],
-  });
-  const picture = readPng(out);
-  assert.equal(picture.width, SURFACE_WIDTH);
-  assert.equal(picture.height, SURFACE_HEIGHT);
-  return picture.rgba;
-}
-
 async function assertSchemePicture(page, commands, scheme) {
-  const expected = schemePicture(commands, scheme);
-  const actual = await pagePicture(page);
-  let differ = 0;
-  for (let i = 0; i < expected.length; ++i) if (actual[i] !== expected[i]) ++differ;
-  assert.equal(differ, 0, `${scheme}, after "${commands.join("; ")}": ${differ} bytes differ from kansu-render --colors`);
+  await assertSamePicture(page, commands, scheme);
 }
 
 let browser;
@@ -59,52 +35,13 @@ async function pressColors(page) {
   await mouseAway(page);
 }
 
-// Every element that shows text of its own, with its colour and the colour it stands on (the
-// first opaque background among it and its ancestors; the page's when none), WCAG's contrast
-// ratio of the two, computed in the page from the computed styles.
-async function textContrasts(page) {
-  return page.evaluate(() => {
-    const rgb = (text) => {
-      const m = text.match(/rgba?\(([^)]+)\)/);
-      if (!m) return null;
-      const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
-      return { r, g, b, a };
-    };
-    const luminance = ({ r, g, b }) => {
-      const lin = (c) => { const v = c / 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
-      return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-    };
-    const background = (element) => {
-      for (let e = element; e; e = e.parentElement) {
-        const c = rgb(getComputedStyle(e).backgroundColor);
-        if (c && c.a === 1) return c;
-        if (c && c.a > 0) return null; // a translucent layer: not judged here
-      }
-      return rgb(getComputedStyle(document.documentElement).backgroundColor) || { r: 255, g: 255, b: 255 };
-    };
-    const seen = [];
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      if (!node.textContent.trim()) continue;
-      const element = node.parentElement;
-      if (!element || element.closest(".visually-hidden, [aria-hidden=true], script, style")) continue;
-      const box = element.getBoundingClientRect();
-      const style = getComputedStyle(element);
-      if (box.width === 0 || box.height === 0 || style.visibility === "hidden" || style.opacity === "0") continue;
-      if (element.closest("[hidden]")) continue;
-      const fg = rgb(style.color);
-      const bg = background(element);
-      if (!fg || !bg) continue;
-      const [hi, lo] = [luminance(fg), luminance(bg)].sort((a, b) => b - a);
-      seen.push({ text: node.textContent.trim().slice(0, 20), id: element.id || element.className,
-        ratio: (hi + 0.05) / (lo + 0.05), color: style.color, on: `rgb(${bg.r}, ${bg.g}, ${bg.b})` });
-    }
-    return seen;
-  });
+// A bar button pressed wherever the bar stands (folded away in a narrow window too).
+async function pressButton(page, selector) {
+  await page.$eval(selector, (b) => b.click());
 }
 
 async function assertTextsRead(page, where) {
-  const texts = await textContrasts(page);
+  const texts = await page.evaluate(pageTextContrasts);
   assert.ok(texts.length > 5, `${where}: texts found (${texts.length})`);
   const low = texts.filter((t) => t.ratio < 4.5);
   assert.deepEqual(low, [], `${where}: texts under 4.5:1`);
@@ -116,6 +53,18 @@ async function axeViolations(page) {
     const result = await window.axe.run(document, { resultTypes: ["violations"] });
     return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
   });
+}
+
+// A page opened in scheme `value` (null: the standard colours), as remembered from before.
+async function openInScheme(file, value) {
+  const opened = await openPage(browser, file, { width: 1366, height: 635 });
+  await opened.page.evaluate((v) => {
+    if (v) localStorage.setItem("kansu.colors", v);
+    else localStorage.removeItem("kansu.colors");
+  }, value);
+  await opened.page.reload({ waitUntil: "load" });
+  await opened.page.waitForFunction(() => window.kansu !== undefined);
+  return opened;
 }
 
 const altKey = async (page, code) => {
@@ -134,7 +83,7 @@ describe("colour schemes", () => {
     await mouseTo(page, 300, 200);
     await assertSamePicture(page, quadratic);
     for (const scheme of SCHEMES) {
-      await pressColors(page);
+      await pressButton(page, "#bar-colors");
       assert.equal(await page.$eval("#bar-colors", (b) => b.textContent), `配色：${scheme.label}`);
       assert.equal(await page.evaluate(() => document.documentElement.dataset.colors), scheme.value);
       // The picture on the screen, drawn again in the scheme at once.
@@ -186,32 +135,110 @@ describe("colour schemes", () => {
     await page.close();
   });
 
+  // Every view, with a choice, a release and a movement: the picture is kansu-render --colors's
+  // for the same events in each scheme, and kansu-render's own with none.
+  const VIEWS = ["D1", "U1", "D2", "U2", "D3", "U3", "S2", "C1", "T1"];
+  for (const scheme of [null, ...SCHEMES.map((s) => s.value)]) {
+    test(`${scheme || "the standard colours"}: every view's picture is kansu-render${scheme ? " --colors" : ""}'s`, async () => {
+      const { page, record } = await openInScheme(PAGE(), scheme);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.colors || null), scheme);
+      for (const [n, view] of VIEWS.entries()) {
+        await menuByKeys(page, view);
+        const script = [`menu ${view}`];
+        await clickChoice(page, n % 3);
+        script.push(`click ${n % 3 + 1}`);
+        const [x, y] = [120 + 60 * n, 90 + 50 * n];
+        await mouseTo(page, x, y);
+        await page.mouse.down();
+        await page.mouse.up();
+        await mouseTo(page, 700 - 40 * n, 520 - 30 * n);
+        script.push(`move ${x} ${y}`, `up ${x} ${y}`, `move ${700 - 40 * n} ${520 - 30 * n}`);
+        await assertSamePicture(page, script, scheme);
+      }
+      await page.evaluate(() => localStorage.clear());
+      assert.deepEqual(record.errors, []);
+      await page.close();
+    });
+  }
+
+  // Every text outside the picture in each state the page can show it in: the bar, the menus,
+  // the choice buttons, the status, the hint, the notices, the help, the glossary, the QR code's
+  // link, with ふりがな and with the larger text; axe-core on each.
   for (const scheme of SCHEMES) {
     test(`${scheme.value}: every text reads at 4.5:1 or more, and axe-core finds nothing`, async () => {
-      const { page, record } = await openPage(browser, PAGE(), { width: 1366, height: 635 });
-      await page.evaluate((value) => localStorage.setItem("kansu.colors", value), scheme.value);
-      await page.reload({ waitUntil: "load" });
-      await page.waitForFunction(() => window.kansu !== undefined);
+      const { page, record } = await openInScheme(PAGE(), scheme.value);
       assert.equal(await page.evaluate(() => document.documentElement.dataset.colors), scheme.value);
-      await assertTextsRead(page, "at the start");
-      assert.deepEqual(await axeViolations(page), [], "at the start");
+      const check = async (where, { axe = true } = {}) => {
+        await assertTextsRead(page, where);
+        if (axe) assert.deepEqual(await axeViolations(page), [], where);
+      };
+      await check("at the start");
       await pressColors(page); // to the next and back round to this one: the status shows
       for (let i = 0; i < SCHEMES.length; ++i) await pressColors(page);
       assert.equal(await page.evaluate(() => document.documentElement.dataset.colors), scheme.value);
-      await assertTextsRead(page, "with the status shown");
-      await altKey(page, "KeyP");
-      await page.keyboard.press("ArrowRight");
-      await assertTextsRead(page, "with two menus open");
-      assert.deepEqual(await axeViolations(page), [], "with two menus open");
-      await page.keyboard.press("KeyD");
-      await mouseTo(page, 364, 200);
-      assert.deepEqual(await axeViolations(page), [], "in a view");
-      await page.keyboard.press("F1");
-      await assertTextsRead(page, "with the help open");
-      assert.deepEqual(await axeViolations(page), [], "with the help open");
-      await page.keyboard.press("Escape");
+      await check("with the status shown", { axe: false });
+      for (const ruby of [false, true]) {
+        const where = (what) => `${what}${ruby ? ", with ふりがな" : ""}`;
+        if (ruby) {
+          await pressButton(page, "#bar-ruby");
+          assert.equal(await page.evaluate(() => document.documentElement.classList.contains("ruby")), true);
+          assert.ok(await page.evaluate(() => document.querySelectorAll("ruby.kansu-ruby").length > 0));
+          await check(where("at the start"));
+        }
+        await altKey(page, "KeyP");
+        await page.keyboard.press("ArrowRight");
+        await check(where("with two menus open"));
+        await page.keyboard.press("KeyD");
+        await mouseTo(page, 364, 200);
+        // The hint beside the picture (shown where the pointer cannot hover), the reduced
+        // picture's notice and a notice of the page's start, as the page shows them.
+        await page.evaluate(() => {
+          document.getElementById("hint").hidden = false;
+          document.getElementById("fullscreen-notice").hidden = false;
+          const failed = document.getElementById("load-failed");
+          failed.textContent = "ページのファイル（kansu.wasm）を読み込めませんでした。";
+          failed.hidden = false;
+        });
+        assert.ok((await page.$eval("#hint", (e) => e.textContent)).length > 0, "the view has a hint");
+        await check(where("in a view, with the hint and the notices"));
+        await page.evaluate(() => {
+          for (const id of ["hint", "fullscreen-notice", "load-failed"]) document.getElementById(id).hidden = true;
+        });
+        for (const [open, name] of [["F1", "the help"], ["F2", "the glossary"], ["#bar-qr", "the QR code"]]) {
+          // The QR code's button is hidden on a page opened from a file (a link no other device
+          // can open); its dialog is the same.
+          if (open.startsWith("#")) await page.$eval(open, (b) => { b.hidden = false; b.click(); });
+          else await page.keyboard.press(open);
+          await page.waitForFunction(() => document.querySelector("dialog.bar-dialog[open]") !== null);
+          await check(where(`with ${name} open`));
+          await page.keyboard.press("Escape");
+          await page.waitForFunction(() => document.querySelector("dialog.bar-dialog[open]") === null);
+        }
+      }
+      for (let i = 0; i < 2; ++i) await pressButton(page, "#bar-text"); // 特大
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.text), "larger");
+      await check("with the largest text and ふりがな");
       await page.evaluate(() => localStorage.clear());
       assert.deepEqual(record.errors, []);
+      await page.close();
     });
   }
+
+  test("the failure dialog reads in each scheme", async () => {
+    const { page, record } = await openInScheme(FAULTS_PAGE(), null);
+    await menuByKeys(page, "U2");
+    for (const scheme of SCHEMES) {
+      await pressButton(page, "#bar-colors");
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.colors), scheme.value);
+      await page.evaluate(() => window.kansu.failNext(1));
+      await mouseTo(page, 222, 333 + SCHEMES.indexOf(scheme));
+      assert.equal(await page.evaluate(() => document.getElementById("failure").open), true);
+      await assertTextsRead(page, `${scheme.value}, the failure dialog`);
+      assert.deepEqual(await axeViolations(page), [], `${scheme.value}, the failure dialog`);
+      await page.keyboard.press("Enter");
+    }
+    await page.evaluate(() => localStorage.clear());
+    assert.deepEqual(record.errors, []);
+    await page.close();
+  });
 });

@@ -8,8 +8,8 @@ import http from "node:http";
 import { after, before, describe, test } from "node:test";
 import { ENGINES, NotDrivable, launchEngine } from "./engines.mjs";
 import {
-  FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, clickChoice, menuByKeys,
-  menuByMouse, mouseTo, nativePicture, pageState, surfaceToPage,
+  FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, centreOf, clickChoice, menuByKeys,
+  menuByMouse, mouseTo, nativePicture, pageState, pageTextContrasts, surfaceToPage,
 } from "./support.mjs";
 
 const ENGINE = process.env.KANSU_ENGINE || "chromium";
@@ -96,6 +96,25 @@ describe(`${ENGINE}: the page`, () => {
       await page.close();
     });
   }
+
+  test("the bar's 配色 steps through the colour schemes: kansu-render --colors's picture, every text at 4.5:1", async () => {
+    const page = await open({ width: 1366, height: 768 });
+    await menuByMouse(page, "U2");
+    await mouseTo(page, 300, 200);
+    for (const scheme of ["white-on-black", "yellow-on-black", "green-on-black", null]) {
+      const p = await centreOf(page, "#bar-colors");
+      await page.mouse.click(p.x, p.y);
+      assert.equal(await page.evaluate(() => document.documentElement.getAttribute("data-colors")), scheme);
+      await assertSamePicture(page, ["menu U2", "move 300 200"], scheme);
+      if (!scheme) continue;
+      const texts = await page.evaluate(pageTextContrasts);
+      assert.ok(texts.length > 5, `${scheme}: texts found (${texts.length})`);
+      assert.deepEqual(texts.filter((t) => t.ratio < 4.5), [], `${scheme}: texts under 4.5:1`);
+    }
+    await page.evaluate(() => localStorage.clear());
+    await assertQuiet(page);
+    await page.close();
+  });
 
   test("a mouse pressed on the area and dragged out of it keeps sending movements and its release", async () => {
     const page = await open();

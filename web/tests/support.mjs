@@ -27,10 +27,12 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kansu-web-test-"));
 process.on("exit", () => fs.rmSync(scratch, { recursive: true, force: true }));
 let renders = 0;
 
-// The picture kansu-render draws for an event script (its commands joined by "; ").
-export function nativePicture(commands) {
+// The picture kansu-render draws for an event script (its commands joined by "; "), in colour
+// scheme `colors` ("white-on-black", ...) when one is given.
+export function nativePicture(commands, colors = null) {
   const out = path.join(scratch, `native-${++renders}.png`);
-  execFileSync(RENDER(), ["--assets", ASSETS(), "-e", commands.join("; "), "--png", out], {
+  const scheme = colors ? ["--colors", colors] : [];
+  execFileSync(RENDER(), ["--assets", ASSETS(), "-e", commands.join("; "), ...scheme, "--png", out], {
     env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
     stdio: ["ignore", "ignore", "inherit"],
   });
@@ -72,13 +74,79 @@ function describeDifference(actual, expected) {
     `kansu-render ${hex(expected, first)} (RGBA)`;
 }
 
-// The page shows exactly what kansu-render draws for the same events.
-export async function assertSamePicture(page, commands) {
-  const expected = nativePicture(commands);
+// The page shows exactly what kansu-render draws for the same events (with --colors `colors`
+// when one is given).
+export async function assertSamePicture(page, commands, colors = null) {
+  const expected = nativePicture(commands, colors);
   const actual = await pagePicture(page);
   assert.equal(actual.length, expected.length, "picture size");
   const difference = describeDifference(actual, expected);
-  assert.equal(difference, "", `after "${commands.join("; ")}": ${difference}`);
+  const scheme = colors ? ` in ${colors}` : "";
+  assert.equal(difference, "", `after "${commands.join("; ")}"${scheme}: ${difference}`);
+}
+
+// In the page (self-contained, for any engine's evaluate): every text node that is seen outside
+// the picture, with its colour, the colour under it and WCAG's contrast ratio of the two. The
+// colour under it is the element's background and its ancestors', composited down to the first
+// opaque one (the page's, else white); a translucent text colour is composited on that. A text
+// is seen when its element has a box, is not hidden (the hidden attribute, visibility, opacity 0
+// on it or an ancestor) and is not visually hidden for screen readers only.
+export function pageTextContrasts() {
+  const rgb = (text) => {
+    const m = /rgba?\(([^)]+)\)/.exec(text || "");
+    if (!m) return null;
+    const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+    return { r, g, b, a };
+  };
+  const over = (top, under) => ({
+    r: top.r * top.a + under.r * (1 - top.a),
+    g: top.g * top.a + under.g * (1 - top.a),
+    b: top.b * top.a + under.b * (1 - top.a),
+    a: 1,
+  });
+  const luminance = ({ r, g, b }) => {
+    const lin = (c) => { const v = c / 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  };
+  const under = (element) => {
+    const layers = [];
+    for (let e = element; e; e = e.parentElement) {
+      const c = rgb(getComputedStyle(e).backgroundColor);
+      if (c && c.a > 0) layers.push(c);
+      if (c && c.a === 1) break;
+    }
+    let colour = layers.length && layers[layers.length - 1].a === 1 ? layers.pop() : { r: 255, g: 255, b: 255, a: 1 };
+    while (layers.length) colour = over(layers.pop(), colour);
+    return colour;
+  };
+  const hidden = (element) => {
+    for (let e = element; e; e = e.parentElement) {
+      const style = getComputedStyle(e);
+      if (e.hidden || style.visibility === "hidden" || style.opacity === "0" || style.display === "none") return true;
+      if (e.classList.contains("visually-hidden") || e.getAttribute("aria-hidden") === "true") return true;
+    }
+    return false;
+  };
+  const seen = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const element = node.parentElement;
+    if (!node.textContent.trim() || !element || ["SCRIPT", "STYLE", "NOSCRIPT"].includes(element.tagName)) continue;
+    const box = element.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0 || hidden(element)) continue;
+    const style = getComputedStyle(element);
+    const bg = under(element);
+    const fg = over(rgb(style.color), bg);
+    const [hi, lo] = [luminance(fg), luminance(bg)].sort((a, b) => b - a);
+    seen.push({
+      text: node.textContent.trim().slice(0, 20),
+      element: element.id || element.className || element.tagName,
+      ratio: Math.round((hi + 0.05) / (lo + 0.05) * 100) / 100,
+      color: style.color,
+      on: `rgb(${Math.round(bg.r)}, ${Math.round(bg.g)}, ${Math.round(bg.b)})`,
+    });
+  }
+  return seen;
 }
 
 // The centre of surface pixel (x, y) in the page's coordinates, wherever the page is scaled.
