@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <QSet>
@@ -50,12 +51,13 @@ Output Run(const QString& program, const QStringList& args, const QString& displ
   return o;
 }
 
-// kansu-render's picture for a script.
-QImage Rendered(const QString& script) {
+// kansu-render's picture for a script (in colour scheme `colors` when one is given).
+QImage Rendered(const QString& script, const QString& colors = QString()) {
   const QString file = QDir::temp().filePath(
       QStringLiteral("kansu-desktop-test-%1.png").arg(QCoreApplication::applicationPid()));
-  const Output o = Run(QString::fromUtf8(KANSU_RENDER_PATH),
-                       {"--assets", Assets(), "-e", script, "--png", file});
+  QStringList args = {"--assets", Assets(), "-e", script, "--png", file};
+  if (!colors.isEmpty()) args << "--colors" << colors;
+  const Output o = Run(QString::fromUtf8(KANSU_RENDER_PATH), args);
   EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
   QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
   QFile::remove(file);
@@ -386,6 +388,39 @@ TEST_F(DesktopTest, OnlyTheLeftButtonPressedOnTheAreaKeepsThePointerOutsideTheWi
   desktop.MoveTo(area.x() + 100, area.y() + 300);
   EXPECT_TRUE(Same(desktop, area, Rendered("menu D2; up -20 300; move 100 300")))
       << "the left release outside the window set the range";
+}
+
+// Ctrl+Shift+H on the real window: the area shows kansu-render --colors's picture of the same
+// events in each scheme, the window around it turns black, and the fourth press gives the
+// standard picture back. The settings go to a folder of the test's own.
+TEST_F(DesktopTest, CtrlShiftHShowsEachColourSchemeOnTheScreen) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  Desktop desktop(1024, 768, {});
+  if (before.isNull()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", before);
+  ASSERT_TRUE(desktop.HasWindow());
+  const QPoint area = desktop.AreaOrigin(1);
+  desktop.Keys({"alt+p", "2", "u"});
+  desktop.MoveTo(area.x() + 300, area.y() + 200);
+  const QString script = QStringLiteral("menu U2; move 300 200");
+  EXPECT_TRUE(Same(desktop, area, Rendered(script)));
+  // A point of the client area beside the choice buttons, outside the drawing area.
+  const QPoint beside = area + QPoint(735, 300);
+  const QRgb standardBeside = desktop.Screenshot().pixel(beside);
+  for (const char* scheme : {"white-on-black", "yellow-on-black", "green-on-black", ""}) {
+    SCOPED_TRACE(scheme);
+    desktop.Keys({"ctrl+shift+h"});
+    EXPECT_TRUE(Same(desktop, area, Rendered(script, QString::fromLatin1(scheme))));
+    const QRgb shown = desktop.Screenshot().pixel(beside);
+    if (*scheme) {
+      EXPECT_EQ(shown, qRgb(0, 0, 0));
+    } else {
+      EXPECT_EQ(shown, standardBeside);
+    }
+  }
 }
 
 TEST_F(DesktopTest, AMenuClosingOverTheAreaLeavesTheFirstPicture) {
