@@ -30,7 +30,10 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
+// The bar's 配色 clicked as a user does: where the bar is folded into its corner, opened first.
 async function pressColors(page) {
+  const folded = await page.$eval("#toolbar", (b) => b.classList.contains("folded") && !b.classList.contains("open"));
+  if (folded) await page.click("#bar-toggle");
   await page.click("#bar-colors");
   await mouseAway(page);
 }
