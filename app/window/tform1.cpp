@@ -637,9 +637,27 @@ void TForm1::SetColorScheme(ColorScheme scheme) {
     }
     window = palette;
   }
+  // The rules below go first: a widget under style rules keeps the palette it had when they came.
+  setStyleSheet(QString());
   // The menus' popups, tooltips and dialogs are windows of their own: they take the program's.
   QApplication::setPalette(palette);
   setPalette(window);
+  // The style draws the choice buttons' rings and the menus' frames a shade darker than the
+  // window: on black they would vanish, and the unchecked choices with them. In a scheme they take
+  // the text's colour (the menus, children of the window, take the rules too).
+  QString rules;
+  if (scheme != ColorScheme::None) {
+    const Color t = ColorSchemeColors(scheme).text;
+    const QString text = QColor(t.r, t.g, t.b).name();
+    rules = QStringLiteral(
+                "QRadioButton::indicator { width: 11px; height: 11px; border: 1px solid %1; border-radius: 6px;"
+                " background: #000000; }"
+                "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5,"
+                " fx: 0.5, fy: 0.5, stop: 0 %1, stop: 0.45 %1, stop: 0.55 #000000, stop: 1 #000000); }"
+                "QMenu { border: 1px solid %1; }")
+                .arg(text);
+  }
+  setStyleSheet(rules);
 }
 
 void TForm1::NextColorScheme() {

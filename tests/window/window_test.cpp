@@ -20,10 +20,13 @@
 #include <QTreeView>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -889,6 +892,52 @@ TEST_F(WindowTest, EveryViewInEverySchemeIsTheStandardPictureMappedByTheTable) {
     form->SetColorScheme(ColorScheme::None);
     EXPECT_EQ(testing::SurfaceImage(form->Image1->Surface()), standard);
   }
+}
+
+// In a scheme the choice buttons' rings and the menus' frames stand out from the black at least
+// 3:1 (what a control's outline needs), as the texts do: a ring drawn a shade darker than the
+// window would vanish, and the unchecked choices with it.
+TEST_F(WindowTest, InEachSchemeTheChoiceRingsAndMenuFramesShowOnTheBlack) {
+  auto luminance = [](QRgb p) {
+    auto lin = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(p)) + 0.7152 * lin(qGreen(p)) + 0.0722 * lin(qBlue(p));
+  };
+  auto contrastOnBlack = [&](QRgb p) { return (luminance(p) + 0.05) / 0.05; };
+  // The highest contrast among the pixels of `image` inside `r`.
+  auto strongest = [&](const QImage& image, const QRect& r) {
+    double best = 1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) best = std::max(best, contrastOnBlack(image.pixel(x, y)));
+    }
+    return best;
+  };
+  form->show();
+  form->U2->trigger();
+  for (const ColorScheme scheme : kColorSchemes) {
+    SCOPED_TRACE(std::string(ColorSchemeName(scheme)));
+    form->SetColorScheme(scheme);
+    for (QRadioButton* choice : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
+      SCOPED_TRACE(choice->objectName().toStdString());
+      QStyleOptionButton option;
+      option.initFrom(choice);
+      const QRect ring = choice->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, choice);
+      ASSERT_FALSE(ring.isEmpty());
+      const QImage shown = choice->grab().toImage();
+      EXPECT_GE(strongest(shown, ring), 3.0) << "the ring";
+    }
+    form->N1->popup(form->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::processEvents();
+    const QImage menu = form->N1->grab().toImage();
+    const int middle = menu.height() / 2;
+    EXPECT_GE(strongest(menu, QRect(0, middle, 1, 1)), 3.0) << "the menu's left edge";
+    EXPECT_GE(strongest(menu, QRect(menu.width() / 2, menu.height() - 1, 1, 1)), 3.0) << "the menu's foot";
+    form->N1->hide();
+  }
+  form->SetColorScheme(ColorScheme::None);
+  EXPECT_TRUE(form->styleSheet().isEmpty()) << "the standard colours are the style's own";
 }
 
 TEST_F(KeysTest, CopyBeforeAnyRedrawIsWhiteAndLeavesTheAreaAsItIs) {
