@@ -4,7 +4,7 @@
 // --colors draws. The bar's button "配色" steps through them. The choice is the page's setting
 // "colors": remembered, and carried by a teacher's link.
 // Owns: COLOR_SCHEMES, colorsInForce, applyColors, nextColors, startColors.
-// Uses: form (wasm), failures (guarded), bar (the button bar-colors, placeBar), keeping
+// Uses: form (wasm), failures (guarded), layout (refitSoon), bar (the button bar-colors), keeping
 // (showStatus), settings (readSetting, writeSetting, onSetting, shareSetting).
 
 // In the module's order (kansu_set_colors): none, then the three schemes.
@@ -34,7 +34,9 @@ function applyColors(value) {
   var button = document.getElementById("bar-colors");
   if (button) button.textContent = "配色：" + COLOR_SCHEMES[index].label;
   if (wasm) guarded(function () { wasm._kansu_set_colors(index); });
-  if (typeof placeBar === "function") placeBar(); // the button's width may have changed
+  // The label's width is the widest label's (the style's): the layout is made again all the same,
+  // as for any text of the page that changed.
+  if (typeof refitSoon === "function") refitSoon();
 }
 
 function nextColors() {

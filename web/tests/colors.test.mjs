@@ -106,6 +106,33 @@ describe("colour schemes", () => {
     assert.deepEqual(record.requests, []);
   });
 
+  // The button's label names the scheme; a press keeps the bar as it stands: its arrangement and
+  // every button's row, in each window size (the label's width may widen its column a little).
+  for (const [width, height] of [[1366, 768], [1366, 635], [820, 1180], [1024, 500]]) {
+    test(`${width} x ${height}: a press on 配色 keeps the bar's arrangement and rows`, async () => {
+      const { page, record } = await openPage(browser, PAGE(), { width, height });
+      await page.evaluate(() => localStorage.clear());
+      await page.reload({ waitUntil: "load" });
+      await page.waitForFunction(() => window.kansu !== undefined);
+      const bar = () => page.evaluate(() => ({
+        arrangement: document.getElementById("toolbar").className,
+        places: Array.from(document.querySelectorAll("#toolbar button"), (b) => {
+          const r = b.getBoundingClientRect();
+          return `${b.id} ${r.top} ${r.height}`;
+        }),
+      }));
+      const before = await bar();
+      for (const scheme of [...SCHEMES.map((s) => s.value), undefined]) {
+        await pressButton(page, "#bar-colors");
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.colors), scheme);
+        assert.deepEqual(await bar(), before, `after the press to ${scheme || "the standard colours"}`);
+      }
+      assert.deepEqual(record.errors, []);
+      await page.close();
+    });
+  }
+
   test("remembered: a new page opens in the scheme, its first picture included", async () => {
     const { page } = await openPage(browser, PAGE(), { width: 1366, height: 635 });
     await page.evaluate(() => localStorage.clear());

@@ -99,21 +99,25 @@ describe(`${ENGINE}: the page`, () => {
 
   test("the bar's 配色 steps through the colour schemes: kansu-render --colors's picture, every text at 4.5:1", async () => {
     const page = await open({ width: 1366, height: 768 });
-    await menuByMouse(page, "U2");
-    await mouseTo(page, 300, 200);
-    for (const scheme of ["white-on-black", "yellow-on-black", "green-on-black", null]) {
-      const p = await centreOf(page, "#bar-colors");
-      await page.mouse.click(p.x, p.y);
-      assert.equal(await page.evaluate(() => document.documentElement.getAttribute("data-colors")), scheme);
-      await assertSamePicture(page, ["menu U2", "move 300 200"], scheme);
-      if (!scheme) continue;
-      const texts = await page.evaluate(pageTextContrasts);
-      assert.ok(texts.length > 5, `${scheme}: texts found (${texts.length})`);
-      assert.deepEqual(texts.filter((t) => t.ratio < 4.5), [], `${scheme}: texts under 4.5:1`);
+    try {
+      await menuByMouse(page, "U2");
+      await mouseTo(page, 300, 200);
+      for (const scheme of ["white-on-black", "yellow-on-black", "green-on-black", null]) {
+        const p = await centreOf(page, "#bar-colors");
+        await page.mouse.click(p.x, p.y);
+        assert.equal(await page.evaluate(() => document.documentElement.getAttribute("data-colors")), scheme);
+        await assertSamePicture(page, ["menu U2", "move 300 200"], scheme);
+        if (!scheme) continue;
+        const texts = await page.evaluate(pageTextContrasts);
+        assert.ok(texts.length > 5, `${scheme}: texts found (${texts.length})`);
+        assert.deepEqual(texts.filter((t) => t.ratio < 4.5), [], `${scheme}: texts under 4.5:1`);
+      }
+      await assertQuiet(page);
+    } finally {
+      // The scheme is remembered: the tests after this one open in the standard colours.
+      await page.evaluate(() => localStorage.clear());
+      await page.close();
     }
-    await page.evaluate(() => localStorage.clear());
-    await assertQuiet(page);
-    await page.close();
   });
 
   test("a mouse pressed on the area and dragged out of it keeps sending movements and its release", async () => {
