@@ -13,38 +13,17 @@
 #include "quadratic/curve_trace.h"
 #include "quadratic/extremum_labels.h"
 #include "quadratic/range_modes.h"
-#include "support/stand_in_host.h"
-#include "tools/event_script.h"
-#include "tools/script_runner.h"
+#include "support/picture_after.h"
 #include "trig/angles.h"
 
 namespace kansu::audio {
 namespace {
 
-// The state and the last redraw's position a script leaves.
-struct Picture {
-  ViewState state;
-  int X = 0;
-  int Y = 0;
-};
-
-Picture After(const char* script) {
-  testing::StandInHost<NullCanvas> host;
-  FormLogic form(host);
-  form.Start();
-  const ParsedScript parsed = ParseEventScript(script);
-  EXPECT_FALSE(parsed.error) << script;
-  for (const ScriptEvent& event : parsed.events) RunScriptEvent(form, event);
-  Picture p{form.State()};
-  if (!host.redraws.empty()) {
-    p.X = host.redraws.back().first;
-    p.Y = host.redraws.back().second;
-  }
-  return p;
-}
+using Picture = testing::ScriptPicture;
+using testing::PictureAfter;
 
 AudioGraph SoundAfter(const char* script, int sweepMs = kDefaultSweepMilliseconds) {
-  const Picture p = After(script);
+  const Picture p = PictureAfter(script);
   return ComputeAudioGraph(p.state, p.X, p.Y, {sweepMs});
 }
 
@@ -137,7 +116,7 @@ TEST(AudioGraphTest, ExtremeCuesAgreeWithThePicturesLabels) {
                            "menu D3; move 20 0", "menu D1; move 365 0", "menu U2; up 280 0; move 450 0"};
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
-    const Picture p = After(script);
+    const Picture p = PictureAfter(script);
     const auto range = quadratic::RangeForMode(p.state.ViewMode, p.X, p.state.RangeParam);
     ASSERT_TRUE(range);
     NullCanvas probe;
@@ -306,7 +285,7 @@ TEST(AudioGraphTest, ExtremePositionsAndNoView) {
   for (const char* view : {"D1", "U1", "D2", "U2", "D3", "U3", "S2", "C1", "T1"}) {
     for (int x : {INT_MIN, -1, 0, 365, 729, INT_MAX}) {
       for (int y : {INT_MIN, 300, INT_MAX}) {
-        Picture p = After((std::string("menu ") + view + "; up " + std::to_string(x) + " " +
+        Picture p = PictureAfter((std::string("menu ") + view + "; up " + std::to_string(x) + " " +
                            std::to_string(y))
                               .c_str());
         const AudioGraph g = ComputeAudioGraph(p.state, x, y, {kMinSweepMilliseconds});

@@ -10,6 +10,7 @@
 
 #include "app/form_logic.h"
 #include "canvas/null_canvas.h"
+#include "support/picture_after.h"
 #include "support/stand_in_host.h"
 #include "tools/event_script.h"
 #include "tools/script_runner.h"
@@ -20,14 +21,8 @@ namespace {
 // The text for the picture a script leaves: the state after the script, at the last redraw's
 // position (a command's (100, 10) or the last movement's).
 std::string DescribeAfter(const char* script) {
-  testing::StandInHost<NullCanvas> host;
-  FormLogic form(host);
-  form.Start();
-  const ParsedScript parsed = ParseEventScript(script);
-  EXPECT_FALSE(parsed.error) << script;
-  for (const ScriptEvent& event : parsed.events) RunScriptEvent(form, event);
-  if (host.redraws.empty()) return DescribePicture(form.State(), 0, 0);
-  return DescribePicture(form.State(), host.redraws.back().first, host.redraws.back().second);
+  const testing::ScriptPicture p = testing::PictureAfter(script);
+  return DescribePicture(p.state, p.X, p.Y);
 }
 
 // The table of scripts and texts that kansu-render's builds are also checked against.

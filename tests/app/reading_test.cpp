@@ -15,6 +15,7 @@
 #include "app/glossary.h"
 #include "app/picture_description.h"
 #include "canvas/null_canvas.h"
+#include "support/picture_after.h"
 #include "support/stand_in_host.h"
 #include "tools/event_script.h"
 #include "tools/script_runner.h"
@@ -157,14 +158,8 @@ TEST(Glossary, EveryTermIsReadAndTranslatedIntoEveryLanguage) {
 }
 
 std::vector<std::string_view> TermsAfter(const char* script) {
-  testing::StandInHost<NullCanvas> host;
-  FormLogic form(host);
-  form.Start();
-  const ParsedScript parsed = ParseEventScript(script);
-  EXPECT_FALSE(parsed.error) << script;
-  for (const ScriptEvent& event : parsed.events) RunScriptEvent(form, event);
-  const auto [x, y] = host.redraws.empty() ? std::pair{0, 0} : host.redraws.back();
-  return ShownTerms(form.State(), x, y);
+  const testing::ScriptPicture p = testing::PictureAfter(script);
+  return ShownTerms(p.state, p.X, p.Y);
 }
 
 bool Has(const std::vector<std::string_view>& terms, std::string_view term) {
