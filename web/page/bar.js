@@ -9,8 +9,9 @@
 // showQr, the fullscreen button's state.
 // Uses: form (wasm, formElement, hasPicture), failures (guarded), describing
 // (sayDescriptionAgain), keeping (savePicture, copyPicture, pictureName, showStatus), link
-// (pictureLink), layout (sizeExact, setSizeExact), help (openHelp, openBarDialog), reading
-// (setRuby, rubyOn, nextTextSize, openGlossary), qrcode (the QR library, joined before the rooms).
+// (pictureLink), layout (sizeExact, setSizeExact, deviceRatio), help (openHelp,
+// openBarDialog), reading (setRuby, rubyOn, nextTextSize, openGlossary), qrcode (the QR
+// library, joined before the rooms).
 
 var BAR_GAP = 8;
 var NO_LINK_CLIPBOARD = "このブラウザーではリンクをコピーできません。" +
@@ -105,7 +106,7 @@ function drawQr(canvas, address) {
   code.addData(address, "Byte");
   code.make();
   var count = code.getModuleCount();
-  var ratio = window.devicePixelRatio || 1;
+  var ratio = deviceRatio();
   var room = Math.min(document.documentElement.clientWidth - 64,
     document.documentElement.clientHeight - 200, 900);
   var cell = Math.max(2, Math.floor(Math.max(room, 120) * ratio / (count + 8)));

@@ -1,6 +1,6 @@
 // The layout: the form's arrangement for the browser's window, the size the picture is shown
 // at, the enlarged or reduced copy of it, the fullscreen notice.
-// Owns: ARRANGEMENTS, layout, fitScale, pictureAlong, chooseLayout, onDevicePixel, fit,
+// Owns: ARRANGEMENTS, layout, deviceRatio, fitScale, pictureAlong, chooseLayout, onDevicePixel, fit,
 // showShown (showReduced), offerFullscreen, sizeExact, refitSoon, the resize and afterprint
 // listeners.
 // Uses: form (FORM, formElement, menuBar, statusElement, image1, context, radios, hasPicture,
@@ -36,6 +36,27 @@ var shownContext = shownCanvas.getContext("2d");
 // pixels; reduced or enlarged: the copy in shownCanvas is what the screen shows.
 var layout = { arrangement: "window", scale: 1, ratio: 1, reduced: false, enlarged: false, width: 0,
   height: 0, bar: "folded", menuHeight: -1 };
+
+// Device pixels per CSS pixel. Chromium and Firefox count the browser's zoom in
+// devicePixelRatio; WebKit (Safari, and the browsers of GTK) leaves it out, so that at 144% a
+// screen of ratio 1 still reports 1 while each CSS pixel covers 1.44 device pixels. What every
+// engine does tell is how it draws a border thinner than it can show: Chromium and Firefox widen
+// it to one CSS pixel, WebKit to one device pixel, and the width reported back is that. So a
+// hairline reported narrower or wider than a CSS pixel is one device pixel; one reported a CSS
+// pixel wide says nothing, and devicePixelRatio holds (it is then the ratio in WebKit as well,
+// unless its screen's ratio times the zoom is exactly 1, as at 50% on a ratio of 2).
+var hairline = document.createElement("div");
+hairline.id = "device-pixel";
+hairline.setAttribute("aria-hidden", "true");
+document.body.appendChild(hairline);
+
+function deviceRatio() {
+  var reported = window.devicePixelRatio || 1;
+  var width = hairline.getBoundingClientRect().width;
+  if (!(width > 0) || Math.abs(width - 1) < 1e-6) return reported;
+  var ratio = 1 / width;
+  return Math.abs(ratio - reported) < 1e-5 * reported ? reported : ratio;
+}
 
 // The scale for the largest one that fits (device pixels per picture pixel).
 function fitScale(largest) {
@@ -176,7 +197,7 @@ function fit() {
   if (formElement.hidden) return;
   var width = document.documentElement.clientWidth || window.innerWidth;
   var height = document.documentElement.clientHeight || window.innerHeight;
-  var ratio = window.devicePixelRatio || 1;
+  var ratio = deviceRatio();
   var texts = measureTexts();
   var bar = barSizes();
   var chosen = chooseLayout(width, height, ratio, texts, bar, sizeExact());
@@ -267,7 +288,15 @@ function fit() {
   }
   left = onDevicePixel(left, areaLeft, ratio);
   top = onDevicePixel(top, chosen.menuHeight + chosen.areaTop, ratio);
-  formElement.style.transform = "translate(" + left + "px," + top + "px)";
+  // Placed by a translation, which keeps the fraction of a CSS pixel that puts the corner on a
+  // device pixel. Under WebKit's zoom a translation is drawn a fraction of a device pixel off
+  // (its length passes through WebKit's 64ths of a zoomed pixel), and the picture's edge pixels
+  // are blended with the background; its layout puts boxes on whole device pixels, so there
+  // the form is placed by its layout.
+  var zoomHidden = Math.abs(ratio - (window.devicePixelRatio || 1)) > 1e-9;
+  formElement.style.transform = zoomHidden ? "" : "translate(" + left + "px," + top + "px)";
+  formElement.style.left = zoomHidden ? left + "px" : "";
+  formElement.style.top = zoomHidden ? top + "px" : "";
 
   var changed = reduced !== layout.reduced || enlarged !== layout.enlarged ||
     deviceWidth !== layout.width || deviceHeight !== layout.height;

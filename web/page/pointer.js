@@ -1,7 +1,7 @@
 // The pointer on the drawing area: mouse, touch and pen passed on as the window's movements and
 // releases, in surface pixels, followed at the document level.
-// Owns: surfacePoint, toInt32, onSurface, moveTo, releaseAt, the contacts on the area, the
-// document's pointer listeners, TAP_DISTANCE, TAP_TIME.
+// Owns: surfacePoint, zoomedDevicePlace, toInt32, onSurface, moveTo, releaseAt, the contacts on
+// the area, the document's pointer listeners, TAP_DISTANCE, TAP_TIME.
 // Uses: form (wasm, image1, the surface's size), failures (guarded), menus (menuOpen), layout
 // (layout, pictureAlong: the size the picture is shown at); the module's pointer rule
 // (kansu_pointer_*).
@@ -14,9 +14,52 @@ function surfacePoint(event) {
   var ratio = layout.ratio || 1;
   var shownWidth = layout.width || Math.round(rect.width * ratio);
   var shownHeight = layout.height || Math.round(rect.height * ratio);
-  var x = pictureAlong((event.clientX - rect.left) * ratio, shownWidth, SURFACE_WIDTH);
-  var y = pictureAlong((event.clientY - rect.top) * ratio, shownHeight, SURFACE_HEIGHT);
+  var device = zoomedDevicePlace(event, ratio);
+  var atX = device.x !== null ? device.x - Math.round(rect.left * ratio) : (event.clientX - rect.left) * ratio;
+  var atY = device.y !== null ? device.y - Math.round(rect.top * ratio) : (event.clientY - rect.top) * ratio;
+  var x = pictureAlong(atX, shownWidth, SURFACE_WIDTH);
+  var y = pictureAlong(atY, shownHeight, SURFACE_HEIGHT);
   return { x: toInt32(x), y: toInt32(y) };
+}
+
+// WebKit's zoom (layout.js deviceRatio) hides the device pixel under the pointer: its events
+// give whole CSS pixels, each 1.44 device pixels at 144%, so one position stands for one or two
+// device pixels. Their screen position is not zoomed, though: times devicePixelRatio it is the
+// device pixel. What is missing is where the page starts on the screen, in device pixels, a
+// whole number along each axis: each event of the user's says it lies in (screen - (client + 1)
+// * ratio, screen - client * ratio], and the events together leave one. Until they do, and for
+// any event that is not the user's own, the CSS pixel's corner stands for the position along
+// that axis (null), as in every other case. Learned again when the zoom or the window's place
+// changes, or when an event contradicts what was learned.
+var pageOnScreen = null;
+
+function zoomedDevicePlace(event, ratio) {
+  var screenRatio = window.devicePixelRatio || 1;
+  if (!event.isTrusted || Math.abs(ratio - screenRatio) < 1e-9 || event.clientX !== Math.floor(event.clientX) ||
+      event.clientY !== Math.floor(event.clientY) || !isFinite(event.screenX) || !isFinite(event.screenY)) {
+    return { x: null, y: null };
+  }
+  var screenX = event.screenX * screenRatio;
+  var screenY = event.screenY * screenRatio;
+  // A thousandth of a pixel wider on each side: WebKit's own arithmetic puts a device pixel on
+  // a CSS pixel's very edge (36 at 1.44 is 25 CSS pixels) into the pixel before it.
+  var along = function (screen, client) {
+    return [Math.floor(screen - (client + 1) * ratio - 1e-3) + 1, Math.floor(screen - client * ratio + 1e-3)];
+  };
+  var x = along(screenX, event.clientX);
+  var y = along(screenY, event.clientY);
+  var known = pageOnScreen;
+  if (known && known.ratio === ratio && known.windowX === window.screenX && known.windowY === window.screenY) {
+    x = [Math.max(x[0], known.x[0]), Math.min(x[1], known.x[1])];
+    y = [Math.max(y[0], known.y[0]), Math.min(y[1], known.y[1])];
+    if (x[0] > x[1] || y[0] > y[1]) {
+      // Contradicted: learned again from this event alone.
+      x = along(screenX, event.clientX);
+      y = along(screenY, event.clientY);
+    }
+  }
+  pageOnScreen = { ratio: ratio, windowX: window.screenX, windowY: window.screenY, x: x, y: y };
+  return { x: x[0] === x[1] ? screenX - x[0] : null, y: y[0] === y[1] ? screenY - y[0] : null };
 }
 
 function toInt32(v) {

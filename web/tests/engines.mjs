@@ -325,6 +325,10 @@ async function webkit() {
   // Pointer positions in WebDriver are whole CSS pixels: the pixel whose area holds the point.
   const whole = (v) => Math.floor(v);
   let mouseAt = { x: 0, y: 0 };
+  // The browser's zoom, in MiniBrowser's steps of 1.2 (0: 100%).
+  let zoomSteps = 0;
+  const x11 = (...args) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: display } }).toString();
+  const browserWindow = () => x11("search", "--onlyvisible", "--class", "MiniBrowser").trim().split("\n")[0];
   const actions = () => driver.actions({ async: true });
   const page = {
     async evaluate(fn, ...args) {
@@ -374,10 +378,30 @@ async function webkit() {
     async errors() {
       return driver.executeScript("return window.__kansuErrors ? window.__kansuErrors.slice() : ['no error hook']");
     },
+    // The browser's zoom, `steps` steps in (out where negative), as a user zooms: the keys go to
+    // MiniBrowser's window on the X display (WebDriver's keys reach the page only). Resolves
+    // once the page has its new width.
+    async zoom(steps) {
+      const window = browserWindow();
+      x11("windowfocus", "--sync", window);
+      for (let i = 0; i < Math.abs(steps); ++i) {
+        const before = await driver.executeScript("return innerWidth;");
+        x11("key", "--window", window, steps > 0 ? "ctrl+plus" : "ctrl+minus");
+        zoomSteps += Math.sign(steps);
+        await driver.wait(async () => (await driver.executeScript("return innerWidth;")) !== before, 10000,
+          "the page's width did not change with the zoom");
+      }
+      return Math.pow(1.2, zoomSteps);
+    },
+    // The real pointer to a place on the X display, in its (device) pixels.
+    async pointerToScreen(x, y) {
+      x11("mousemove", "--sync", String(x), String(y));
+    },
     // The X display's picture (MiniBrowser's window and its toolbar): WebKitWebDriver's own
     // screenshot does not return under Xvfb.
     async screenshot(file) {
-      execFileSync("import", ["-display", display, "-window", "root", file]);
+      // Always 8-bit RGB, as the tests read it (ImageMagick would choose a palette for few colours).
+      execFileSync("import", ["-display", display, "-window", "root", `PNG24:${file}`]);
     },
     async close() {},
   };
@@ -389,6 +413,7 @@ async function webkit() {
         throw new NotDrivable(`webkit: WebKitGTK is given whole device pixel ratios only, not ${ratio}`);
       }
       if (!sessions.has(ratio)) sessions.set(ratio, await webkitSession(ratio));
+      if (zoomSteps) await page.zoom(-zoomSteps); // the zoom a test left, in the window it left it in
       ({ driver, display } = sessions.get(ratio));
       await driver.get(url);
       // The window's size is the viewport's plus its own parts, which take a moment to settle:

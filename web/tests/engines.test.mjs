@@ -5,8 +5,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { ENGINES, NotDrivable, launchEngine } from "./engines.mjs";
+import { readPng } from "./png.mjs";
 import {
   FAULTS_PAGE, PAGE, SURFACE_HEIGHT, SURFACE_WIDTH, assertSamePicture, centreOf, clickChoice, menuByKeys,
   menuByMouse, mouseTo, nativePicture, pageState, pageTextContrasts, surfaceToPage,
@@ -476,6 +479,100 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
     await assertQuiet(page);
     await page.close();
   });
+
+  // WebKit leaves its zoom out of devicePixelRatio: at 144% on a screen of ratio 1 it still
+  // reports 1. The screen's own pixels are the judge: the picture is found on the X display as
+  // the rule enlarges it for the zoomed device pixels (never averaged and enlarged again by the
+  // browser), and the real pointer on a device pixel draws for the picture pixel shown there.
+  // Window, zoom steps (1.2 each), the scale the rule gives for the room in device pixels.
+  const ZOOMS = [
+    [1024, 730, 2, 1], // 144%: 711 x 506 CSS pixels, 1024 x 730 device pixels; 1 loses less than a quarter
+    [1600, 1100, 2, 1.7], // 144% on a larger window: enlarged by a fraction
+    [1366, 768, 0, 1], // 100%, for comparison: the screen as exact without zoom
+    [1024, 730, -1, 1], // 83%: 1229 x 876 CSS pixels on 1024 x 730 device pixels
+  ];
+  for (const [width, height, steps, scale] of ZOOMS) {
+    const how = steps ? `zoomed ${steps > 0 ? "in" : "out"} ${Math.abs(steps)} steps` : "not zoomed";
+    test(`${how} in ${width} x ${height}: the screen shows the picture at ${scale} device pixels per picture pixel, and the pointer draws for the pixel shown under it`, async () => {
+      const page = await open({ width, height });
+      if (!page.zoom) {
+        console.log(`${ENGINE}: not run: its zoom is the device pixel ratio, tested above at 960 x 540 at 2`);
+        await page.close();
+        return;
+      }
+      await menuByKeys(page, "S2");
+      // The real pointer away from the page: a zoom moves the page under a pointer at rest.
+      await page.pointerToScreen(0, 0);
+      const zoom = await page.zoom(steps);
+      const shown = await page.evaluate(() => {
+        const form = document.getElementById("form1");
+        const copied = form.classList.contains("enlarged") || form.classList.contains("reduced");
+        const canvas = copied ? document.getElementById("image1-shown") : document.getElementById("image1");
+        const r = canvas.getBoundingClientRect();
+        const notice = document.getElementById("fullscreen-notice");
+        return { pixels: [canvas.width, canvas.height], css: [r.width, r.height], corner: [r.left, r.top],
+          reduced: form.classList.contains("reduced"), notice: !!notice && !notice.hidden,
+          ratio: devicePixelRatio };
+      });
+      assert.equal(shown.ratio, 1, "WebKit counts no zoom in devicePixelRatio");
+      assert.equal(shown.reduced, false);
+      assert.equal(shown.notice, false, "the fullscreen notice");
+      const size = [Math.round(SURFACE_WIDTH * scale), Math.round(SURFACE_HEIGHT * scale)];
+      assert.deepEqual(shown.pixels, size, "the picture's size in device pixels");
+      assert.deepEqual(shown.css.map((v) => Math.round(v * zoom * 1000) / 1000), size, "one canvas pixel per device pixel");
+      // The corner on a device pixel, to a few of WebKit's layout units (a 64th of a zoomed
+      // pixel, each length rounded on its own); the screen below is the exact judge.
+      const corner = shown.corner.map((v) => v * zoom);
+      assert.deepEqual(corner.map((v) => Math.abs(v - Math.round(v)) < 1 / 16), [true, true], `corner ${corner}`);
+
+      // The picture on the screen: where the viewport starts on the X display is MiniBrowser's
+      // (its toolbar above): the place where every device pixel is the picture's.
+      const script = ["menu S2"];
+      await assertSamePicture(page, script);
+      const screen = async () => {
+        const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kansu-zoom-")), "screen.png");
+        await page.screenshot(file);
+        const image = readPng(file);
+        fs.rmSync(path.dirname(file), { recursive: true });
+        return image;
+      };
+      const expected = enlarged(Buffer.from(nativePicture(script)), size[0], size[1]);
+      const image = await screen();
+      const pixel = (x, y) => image.rgba.readUInt32LE((y * image.width + x) * 4);
+      const matches = (left, top, step) => {
+        for (let i = 0; i < size[1]; i += step) {
+          for (let j = 0; j < size[0]; j += step) {
+            if (pixel(left + j, top + i) !== expected.readUInt32LE((i * size[0] + j) * 4)) return false;
+          }
+        }
+        return true;
+      };
+      let place = null;
+      const [cx, cy] = corner.map(Math.round);
+      for (let oy = 0; oy <= 200 && !place; ++oy) {
+        for (let ox = 0; ox <= 20 && !place; ++ox) {
+          if (cx + ox + size[0] <= image.width && cy + oy + size[1] <= image.height && matches(cx + ox, cy + oy, 37) &&
+            matches(cx + ox, cy + oy, 1)) place = [cx + ox, cy + oy];
+        }
+      }
+      assert.ok(place, "the screen shows the picture, each device pixel the picture pixel under its centre");
+
+      // The real pointer on device pixels (from the picture's corner), each drawing for the
+      // picture pixel under that device pixel's centre. It comes to each as a hand moves it,
+      // over the few device pixels before it.
+      for (const [j, i] of [[5, 5], [22, 39], [size[0] - 1, size[1] - 1], [701, 412], [0, 0], [333, 250], [1, 599]]) {
+        for (let d = 3; d >= 0; --d) {
+          const x = Math.min(size[0] - 1, j + d);
+          const y = Math.max(0, i - d);
+          await page.pointerToScreen(place[0] + x, place[1] + y);
+          script.push(`move ${Math.floor((x + 0.5) / scale)} ${Math.floor((y + 0.5) / scale)}`);
+        }
+        await assertSamePicture(page, script);
+      }
+      await assertQuiet(page);
+      await page.close();
+    });
+  }
 
   test("等倍 in the bar keeps the picture one to one, and is remembered; a link's size=exact too", async () => {
     const page = await open({ width: 1920, height: 1080 });
