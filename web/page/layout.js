@@ -201,6 +201,12 @@ function fit() {
   var texts = measureTexts();
   var bar = barSizes();
   var chosen = chooseLayout(width, height, ratio, texts, bar, sizeExact());
+  // Under WebKit's zoom (deviceRatio) each offset on the way to the drawing area is a whole
+  // number of device pixels by itself: WebKit puts each on its device pixels on its own, so only
+  // whole ones add up to the place meant. Elsewhere the form's translation takes up the fraction.
+  var zoomHidden = Math.abs(ratio - (window.devicePixelRatio || 1)) > 1e-9;
+  var whole = function (v) { return zoomHidden ? Math.round(v * ratio) / ratio : v; };
+  chosen.areaTop = whole(chosen.areaTop);
   var scale = chosen.scale;
   var reduced = scale < 1;
   var enlarged = scale > 1;
@@ -251,6 +257,8 @@ function fit() {
     chosen.menuHeight = menuHeight;
   }
   if (!wide) areaLeft = Math.max(AREA_MARGIN, (formWidth - areaWidth) / 2);
+  areaLeft = whole(areaLeft);
+  if (zoomHidden) chosen.menuHeight = Math.ceil(chosen.menuHeight * ratio - 1e-6) / ratio;
   var formHeight = chosen.menuHeight + clientHeight;
   setPixels(formElement, {
     "layout-form-width": formWidth, "layout-form-height": formHeight, "layout-client-top": chosen.menuHeight,
@@ -286,14 +294,13 @@ function fit() {
   if (chosen.bar === "below" && top + formHeight + bar.row.height + 2 * BAR_GAP > height) {
     top = Math.max(0, (chosen.room[1] - formHeight) / 2);
   }
-  left = onDevicePixel(left, areaLeft, ratio);
-  top = onDevicePixel(top, chosen.menuHeight + chosen.areaTop, ratio);
+  left = zoomHidden ? whole(left) : onDevicePixel(left, areaLeft, ratio);
+  top = zoomHidden ? whole(top) : onDevicePixel(top, chosen.menuHeight + chosen.areaTop, ratio);
   // Placed by a translation, which keeps the fraction of a CSS pixel that puts the corner on a
   // device pixel. Under WebKit's zoom a translation is drawn a fraction of a device pixel off
   // (its length passes through WebKit's 64ths of a zoomed pixel), and the picture's edge pixels
   // are blended with the background; its layout puts boxes on whole device pixels, so there
   // the form is placed by its layout.
-  var zoomHidden = Math.abs(ratio - (window.devicePixelRatio || 1)) > 1e-9;
   formElement.style.transform = zoomHidden ? "" : "translate(" + left + "px," + top + "px)";
   formElement.style.left = zoomHidden ? left + "px" : "";
   formElement.style.top = zoomHidden ? top + "px" : "";

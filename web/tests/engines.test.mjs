@@ -490,11 +490,13 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
     [1600, 1100, 2, 1.7], // 144% on a larger window: enlarged by a fraction
     [1366, 768, 0, 1], // 100%, for comparison: the screen as exact without zoom
     [1024, 730, -1, 1], // 83%: 1229 x 876 CSS pixels on 1024 x 730 device pixels
+    [1024, 730, 1, 2, 2], // 120% on a screen of 2 device pixels per CSS pixel: 2.4 in all
   ];
-  for (const [width, height, steps, scale] of ZOOMS) {
+  for (const [width, height, steps, scale, ratio = 1] of ZOOMS) {
     const how = steps ? `zoomed ${steps > 0 ? "in" : "out"} ${Math.abs(steps)} steps` : "not zoomed";
-    test(`${how} in ${width} x ${height}: the screen shows the picture at ${scale} device pixels per picture pixel, and the pointer draws for the pixel shown under it`, async () => {
-      const page = await open({ width, height });
+    test(`${how} in ${width} x ${height} at ${ratio}: the screen shows the picture at ${scale} device pixels per picture pixel, and the pointer draws for the pixel shown under it`, async () => {
+      const page = await openSized({ width, height, ratio });
+      if (!page) return;
       if (!page.zoom) {
         console.log(`${ENGINE}: not run: its zoom is the device pixel ratio, tested above at 960 x 540 at 2`);
         await page.close();
@@ -503,7 +505,7 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
       await menuByKeys(page, "S2");
       // The real pointer away from the page: a zoom moves the page under a pointer at rest.
       await page.pointerToScreen(0, 0);
-      const zoom = await page.zoom(steps);
+      const device = ratio * await page.zoom(steps); // device pixels per CSS pixel
       const shown = await page.evaluate(() => {
         const form = document.getElementById("form1");
         const copied = form.classList.contains("enlarged") || form.classList.contains("reduced");
@@ -514,15 +516,15 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
           reduced: form.classList.contains("reduced"), notice: !!notice && !notice.hidden,
           ratio: devicePixelRatio };
       });
-      assert.equal(shown.ratio, 1, "WebKit counts no zoom in devicePixelRatio");
+      assert.equal(shown.ratio, ratio, "WebKit counts no zoom in devicePixelRatio");
       assert.equal(shown.reduced, false);
       assert.equal(shown.notice, false, "the fullscreen notice");
       const size = [Math.round(SURFACE_WIDTH * scale), Math.round(SURFACE_HEIGHT * scale)];
       assert.deepEqual(shown.pixels, size, "the picture's size in device pixels");
-      assert.deepEqual(shown.css.map((v) => Math.round(v * zoom * 1000) / 1000), size, "one canvas pixel per device pixel");
+      assert.deepEqual(shown.css.map((v) => Math.round(v * device * 1000) / 1000), size, "one canvas pixel per device pixel");
       // The corner on a device pixel, to a few of WebKit's layout units (a 64th of a zoomed
       // pixel, each length rounded on its own); the screen below is the exact judge.
-      const corner = shown.corner.map((v) => v * zoom);
+      const corner = shown.corner.map((v) => v * device);
       assert.deepEqual(corner.map((v) => Math.abs(v - Math.round(v)) < 1 / 16), [true, true], `corner ${corner}`);
 
       // The picture on the screen: where the viewport starts on the X display is MiniBrowser's
