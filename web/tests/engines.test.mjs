@@ -491,10 +491,12 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
     [1366, 768, 0, 1], // 100%, for comparison: the screen as exact without zoom
     [1024, 730, -1, 1], // 83%: 1229 x 876 CSS pixels on 1024 x 730 device pixels
     [1024, 730, 1, 2, 2], // 120% on a screen of 2 device pixels per CSS pixel: 2.4 in all
+    [1366, 635, 4, "reduced"], // 207% in a low window: the texts leave less room than the picture needs
   ];
   for (const [width, height, steps, scale, ratio = 1] of ZOOMS) {
     const how = steps ? `zoomed ${steps > 0 ? "in" : "out"} ${Math.abs(steps)} steps` : "not zoomed";
-    test(`${how} in ${width} x ${height} at ${ratio}: the screen shows the picture at ${scale} device pixels per picture pixel, and the pointer draws for the pixel shown under it`, async () => {
+    const at = scale === "reduced" ? "reduced" : `at ${scale} device pixels per picture pixel`;
+    test(`${how} in ${width} x ${height} at ${ratio}: the screen shows the picture ${at}, and the pointer draws for the pixel shown under it`, async () => {
       const page = await openSized({ width, height, ratio });
       if (!page) return;
       if (!page.zoom) {
@@ -512,14 +514,18 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
         const canvas = copied ? document.getElementById("image1-shown") : document.getElementById("image1");
         const r = canvas.getBoundingClientRect();
         const notice = document.getElementById("fullscreen-notice");
+        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = "";
+        for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
         return { pixels: [canvas.width, canvas.height], css: [r.width, r.height], corner: [r.left, r.top],
           reduced: form.classList.contains("reduced"), notice: !!notice && !notice.hidden,
-          ratio: devicePixelRatio };
+          ratio: devicePixelRatio, rgba: btoa(text) };
       });
       assert.equal(shown.ratio, ratio, "WebKit counts no zoom in devicePixelRatio");
-      assert.equal(shown.reduced, false);
-      assert.equal(shown.notice, false, "the fullscreen notice");
-      const size = [Math.round(SURFACE_WIDTH * scale), Math.round(SURFACE_HEIGHT * scale)];
+      const reduced = scale === "reduced";
+      assert.equal(shown.reduced, reduced);
+      assert.equal(shown.notice, reduced, "the fullscreen notice");
+      const size = reduced ? shown.pixels : [Math.round(SURFACE_WIDTH * scale), Math.round(SURFACE_HEIGHT * scale)];
       assert.deepEqual(shown.pixels, size, "the picture's size in device pixels");
       assert.deepEqual(shown.css.map((v) => Math.round(v * device * 1000) / 1000), size, "one canvas pixel per device pixel");
       // The corner on a device pixel, to a few of WebKit's layout units (a 64th of a zoomed
@@ -538,7 +544,10 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
         fs.rmSync(path.dirname(file), { recursive: true });
         return image;
       };
-      const expected = enlarged(Buffer.from(nativePicture(script)), size[0], size[1]);
+      // Reduced, the page's own copy (its averaging is tested above, 1366 x 607), shown one to
+      // one; otherwise kansu-render's picture enlarged by the rule.
+      const expected = reduced ? Buffer.from(shown.rgba, "base64") :
+        enlarged(Buffer.from(nativePicture(script)), size[0], size[1]);
       const image = await screen();
       const pixel = (x, y) => image.rgba.readUInt32LE((y * image.width + x) * 4);
       const matches = (left, top, step) => {
@@ -560,14 +569,15 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
       assert.ok(place, "the screen shows the picture, each device pixel the picture pixel under its centre");
 
       // The real pointer on device pixels (from the picture's corner), each drawing for the
-      // picture pixel under that device pixel's centre. It comes to each as a hand moves it,
-      // over the few device pixels before it.
+      // picture pixel under that device pixel's centre (reduced: under its corner). It comes to
+      // each as a hand moves it, over the few device pixels before it.
+      const along = (v, shown, count) => (reduced ? Math.floor(v * count / shown + 1e-6) : Math.floor((v + 0.5) * count / shown));
       for (const [j, i] of [[5, 5], [22, 39], [size[0] - 1, size[1] - 1], [701, 412], [0, 0], [333, 250], [1, 599]]) {
         for (let d = 3; d >= 0; --d) {
           const x = Math.min(size[0] - 1, j + d);
-          const y = Math.max(0, i - d);
+          const y = Math.min(size[1] - 1, Math.max(0, i - d));
           await page.pointerToScreen(place[0] + x, place[1] + y);
-          script.push(`move ${Math.floor((x + 0.5) / scale)} ${Math.floor((y + 0.5) / scale)}`);
+          script.push(`move ${along(x, size[0], SURFACE_WIDTH)} ${along(y, size[1], SURFACE_HEIGHT)}`);
         }
         await assertSamePicture(page, script);
       }
