@@ -1,8 +1,8 @@
 // The layout: the form's arrangement for the browser's window, the size the picture is shown
 // at, the enlarged or reduced copy of it, the fullscreen notice.
-// Owns: ARRANGEMENTS, layout, deviceRatio, fitScale, pictureAlong, chooseLayout, onDevicePixel, fit,
-// showShown (showReduced), offerFullscreen, sizeExact, refitSoon, the resize and afterprint
-// listeners.
+// Owns: ARRANGEMENTS, layout, deviceRatio, fitScale, pictureAlong, chooseLayout,
+// onDevicePixel, fit, showShown (showReduced), offerFullscreen, sizeExact, refitSoon, the resize
+// and afterprint listeners.
 // Uses: form (FORM, formElement, menuBar, statusElement, image1, context, radios, hasPicture,
 // the sizes), settings (readSetting, writeSetting, shareSetting, onSetting: size=exact), bar
 // (barSizes, placeBar, barToggle, barTools, BAR_GAP: the bar stands beside the form, or folds
@@ -32,10 +32,11 @@ var FRAME = 4; // the focus frame around the drawing area (page.css), kept insid
 
 var shownCanvas = document.getElementById("image1-shown");
 var shownContext = shownCanvas.getContext("2d");
-// scale: device pixels per picture pixel; width, height: the picture's shown size in device
-// pixels; reduced or enlarged: the copy in shownCanvas is what the screen shows.
-var layout = { arrangement: "window", scale: 1, ratio: 1, reduced: false, enlarged: false, width: 0,
-  height: 0, bar: "folded", menuHeight: -1 };
+// scale: device pixels per picture pixel; ratio: device pixels per CSS pixel (deviceRatio),
+// zoomHidden: more than devicePixelRatio says (WebKit's zoom); width, height: the picture's shown
+// size in device pixels; reduced or enlarged: the copy in shownCanvas is what the screen shows.
+var layout = { arrangement: "window", scale: 1, ratio: 1, zoomHidden: false, reduced: false,
+  enlarged: false, width: 0, height: 0, bar: "folded", menuHeight: -1 };
 
 // Device pixels per CSS pixel. Chromium and Firefox count the browser's zoom in
 // devicePixelRatio; WebKit (Safari, and the browsers of GTK) leaves it out, so that at 144% a
@@ -307,8 +308,8 @@ function fit() {
 
   var changed = reduced !== layout.reduced || enlarged !== layout.enlarged ||
     deviceWidth !== layout.width || deviceHeight !== layout.height;
-  layout = { arrangement: chosen.arrangement, scale: scale, ratio: ratio, reduced: reduced,
-    enlarged: enlarged, width: deviceWidth, height: deviceHeight, bar: chosen.bar,
+  layout = { arrangement: chosen.arrangement, scale: scale, ratio: ratio, zoomHidden: zoomHidden,
+    reduced: reduced, enlarged: enlarged, width: deviceWidth, height: deviceHeight, bar: chosen.bar,
     menuHeight: chosen.menuHeight };
   ++fitCount;
   if ((reduced || enlarged) && changed) {

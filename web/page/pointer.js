@@ -14,7 +14,7 @@ function surfacePoint(event) {
   var ratio = layout.ratio || 1;
   var shownWidth = layout.width || Math.round(rect.width * ratio);
   var shownHeight = layout.height || Math.round(rect.height * ratio);
-  var device = zoomedDevicePlace(event, ratio);
+  var device = layout.zoomHidden ? zoomedDevicePlace(event, ratio) : { x: null, y: null };
   var atX = device.x !== null ? device.x - Math.round(rect.left * ratio) : (event.clientX - rect.left) * ratio;
   var atY = device.y !== null ? device.y - Math.round(rect.top * ratio) : (event.clientY - rect.top) * ratio;
   var x = pictureAlong(atX, shownWidth, SURFACE_WIDTH);
@@ -29,13 +29,15 @@ function surfacePoint(event) {
 // whole number along each axis: each event of the user's says it lies in (screen - (client + 1)
 // * ratio, screen - client * ratio], and the events together leave one. Until they do, and for
 // any event that is not the user's own, the CSS pixel's corner stands for the position along
-// that axis (null), as in every other case. Learned again when the zoom or the window's place
-// changes, or when an event contradicts what was learned.
+// that axis (null), as in every other case; and while the page is pinched larger, whose
+// scale the screen's positions carry and the page's do not. Learned again when the zoom or the
+// window's place changes, or when an event contradicts what was learned.
 var pageOnScreen = null;
 
 function zoomedDevicePlace(event, ratio) {
   var screenRatio = window.devicePixelRatio || 1;
-  if (!event.isTrusted || Math.abs(ratio - screenRatio) < 1e-9 || event.clientX !== Math.floor(event.clientX) ||
+  var pinched = window.visualViewport && Math.abs(window.visualViewport.scale - 1) > 1e-9;
+  if (!event.isTrusted || pinched || event.clientX !== Math.floor(event.clientX) ||
       event.clientY !== Math.floor(event.clientY) || !isFinite(event.screenX) || !isFinite(event.screenY)) {
     return { x: null, y: null };
   }
