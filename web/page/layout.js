@@ -205,7 +205,7 @@ function fit() {
   // Under WebKit's zoom (deviceRatio) each offset on the way to the drawing area is a whole
   // number of device pixels by itself: WebKit puts each on its device pixels on its own, so only
   // whole ones add up to the place meant. Elsewhere the form's translation takes up the fraction.
-  var zoomHidden = Math.abs(ratio - (window.devicePixelRatio || 1)) > 1e-9;
+  var zoomHidden = ratio !== (window.devicePixelRatio || 1); // deviceRatio gives it back unchanged otherwise
   var whole = function (v) { return zoomHidden ? Math.round(v * ratio) / ratio : v; };
   chosen.areaTop = whole(chosen.areaTop);
   var scale = chosen.scale;

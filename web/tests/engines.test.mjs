@@ -508,29 +508,20 @@ describe(`${ENGINE}: the size of the picture and of the texts`, () => {
       // The real pointer away from the page: a zoom moves the page under a pointer at rest.
       await page.pointerToScreen(0, 0);
       const device = ratio * await page.zoom(steps); // device pixels per CSS pixel
-      const shown = await page.evaluate(() => {
-        const form = document.getElementById("form1");
-        const copied = form.classList.contains("enlarged") || form.classList.contains("reduced");
-        const canvas = copied ? document.getElementById("image1-shown") : document.getElementById("image1");
-        const r = canvas.getBoundingClientRect();
-        const notice = document.getElementById("fullscreen-notice");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-        let text = "";
-        for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-        return { pixels: [canvas.width, canvas.height], css: [r.width, r.height], corner: [r.left, r.top],
-          reduced: form.classList.contains("reduced"), notice: !!notice && !notice.hidden,
-          ratio: devicePixelRatio, rgba: btoa(text) };
-      });
+      const shown = await page.evaluate(shownArea);
+      const { reduced, notice } = await page.evaluate(() => ({
+        reduced: document.getElementById("form1").classList.contains("reduced"),
+        notice: !document.getElementById("fullscreen-notice").hidden,
+      }));
       assert.equal(shown.ratio, ratio, "WebKit counts no zoom in devicePixelRatio");
-      const reduced = scale === "reduced";
-      assert.equal(shown.reduced, reduced);
-      assert.equal(shown.notice, reduced, "the fullscreen notice");
+      assert.equal(reduced, scale === "reduced");
+      assert.equal(notice, reduced, "the fullscreen notice");
       const size = reduced ? shown.pixels : [Math.round(SURFACE_WIDTH * scale), Math.round(SURFACE_HEIGHT * scale)];
       assert.deepEqual(shown.pixels, size, "the picture's size in device pixels");
       assert.deepEqual(shown.css.map((v) => Math.round(v * device * 1000) / 1000), size, "one canvas pixel per device pixel");
       // The corner on a device pixel, to a few of WebKit's layout units (a 64th of a zoomed
       // pixel, each length rounded on its own); the screen below is the exact judge.
-      const corner = shown.corner.map((v) => v * device);
+      const corner = shown.corner.map((v) => v / shown.ratio * device);
       assert.deepEqual(corner.map((v) => Math.abs(v - Math.round(v)) < 1 / 16), [true, true], `corner ${corner}`);
 
       // The picture on the screen: where the viewport starts on the X display is MiniBrowser's
